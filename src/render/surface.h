@@ -1,6 +1,7 @@
 // The few drawing operations the game's frames are made of. A platform
 // implements them on its own images; the tests record them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -29,9 +30,22 @@ struct Font {
 
 enum TextAlign : int32_t { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
 
+// The pixels a surface draws into: each one a 0x??RRGGBB word (the top byte
+// is the platform's and means nothing), rows stride pixels apart, top row
+// first. Every window keeps its client image in this form.
+struct PixelImage {
+  const uint32_t* pixels;
+  int32_t width, height, stride;
+  uint32_t at(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * stride + x] & 0xFFFFFF; }
+};
+
 class DrawingSurface {
  public:
   virtual ~DrawingSurface() = default;
+  // A new black image of the size, at least one pixel each way.
+  virtual void resize(int32_t width, int32_t height) = 0;
+  // The image with everything drawn so far.
+  virtual PixelImage image() = 0;
   // Nothing outside the clip rectangle changes until the next call.
   virtual void setClip(const Rect& clip) = 0;
   // Filled with the brush, with a one-pixel outline in the pen on its outermost pixels.
