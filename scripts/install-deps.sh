@@ -30,10 +30,11 @@ windows=(
   nsis p7zip-full liblnk-utils
 )
 
-# The Debian package: its build and lintian, a fresh Debian 12 made by
-# mmdebstrap, and the display the installed game is watched on.
+# The Debian package: its build (dpkg-buildpackage asks every build for
+# build-essential, which a fresh system lacks) and lintian, a fresh Debian 12
+# made by mmdebstrap, and the display the installed game is watched on.
 package=(
-  debhelper lintian mmdebstrap
+  build-essential debhelper lintian mmdebstrap
   xvfb xauth x11-utils imagemagick
 )
 
