@@ -29,14 +29,11 @@ namespace {
 
 // A stream over the given bytes for the tokenizer.
 struct Stream {
-  std::FILE* f;
-  explicit Stream(const std::string& bytes) {
+  std::string bytes;
+  TextStream f{bytes};
+  explicit Stream(std::string text) : bytes(std::move(text)) {
     resetTokenizer();  // readToken itself never resets; each stream starts idle
-    f = std::tmpfile();
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::rewind(f);
   }
-  ~Stream() { std::fclose(f); }
 };
 
 struct Token {
@@ -44,7 +41,7 @@ struct Token {
   std::string text;
 };
 
-Token next(std::FILE* f) {
+Token next(TextStream& f) {
   char destination[tokenCapacity];
   std::memset(destination, 'J', sizeof destination - 1);  // junk: every call must empty it first
   destination[tokenCapacity - 1] = '\0';

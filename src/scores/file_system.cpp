@@ -1,12 +1,17 @@
 // What both bodies of the file-system helper share: the words for its own
 // error codes, and the tests' hook.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "scores/file_system.h"
 
 namespace {
 
 FileStepHook stepHook = nullptr;
+PauseHook pauseHook = nullptr;
 
 }  // namespace
 
@@ -23,3 +28,36 @@ std::string fileErrorText(int error) {
 void setFileStepHook(FileStepHook hook) { stepHook = hook; }
 
 int hookedStep(FileStep step, const std::string& name) { return stepHook ? stepHook(step, name) : 0; }
+
+int readFileText(std::FILE* file, const std::string& name, int64_t limit, std::string& text) {
+  if (const int error = hookedStep(FileStep::Read, name)) return error;
+  text.clear();
+  // One byte past the limit tells a file too large, however long it grows.
+  const size_t most = static_cast<size_t>(limit) + 1;
+  char buffer[4096];
+  while (text.size() < most) {
+    const size_t wanted = std::min(sizeof buffer, most - text.size());
+    errno = 0;
+    const size_t got = std::fread(buffer, 1, wanted, file);
+    text.append(buffer, got);
+    if (got < wanted) break;
+  }
+  if (std::ferror(file)) return errno ? errno : EIO;
+  return text.size() < most ? 0 : tableTooLarge;
+}
+
+int writeFileText(std::FILE* file, const std::string& name, const std::string& text) {
+  if (const int error = hookedStep(FileStep::Write, name)) return error;
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
+  return written ? 0 : errno ? errno : EIO;
+}
+
+void setPauseHook(PauseHook hook) { pauseHook = hook; }
+
+void pauseFor(int ms) {
+  if (pauseHook)
+    pauseHook(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

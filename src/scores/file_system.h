@@ -83,6 +83,19 @@ void copyPermissions(const Folder& folder, const std::string& model, std::FILE* 
 // True when the regular file exists and its permissions forbid writing to it.
 bool isReadOnlyFile(const Folder& folder, const std::string& name);
 
+// Reads the open file from where it stands to its end, at most `limit`
+// bytes: 0, tableTooLarge when there is more, whatever its size said when it
+// was opened, or an error code. `name` is the file's, for the tests' hook.
+int readFileText(std::FILE* file, const std::string& name, int64_t limit, std::string& text);
+
+// Writes all of `text` where the file stands and flushes it: 0 or an error code.
+int writeFileText(std::FILE* file, const std::string& name, const std::string& text);
+
+// Waits `ms` milliseconds; a test's clock, when one is set, instead.
+void pauseFor(int ms);
+using PauseHook = void (*)(int ms);
+void setPauseHook(PauseHook hook);
+
 // Flushes the stream and has the system write it to the disk.
 bool syncFile(std::FILE* file);
 bool truncateFile(std::FILE* file, long size);
@@ -125,7 +138,7 @@ void releaseLock(intptr_t lock);
 // For tests: a hook called at the start of each step with its name and the
 // file it acts on, where a test acts as another game or user would between
 // two steps. A nonzero return fails the step with that error code.
-enum class FileStep { Open, Identity, Create, Permissions, Replace, Swap, Remove, Lock, LockWait };
+enum class FileStep { Open, Identity, Create, Permissions, Replace, Swap, Remove, Lock, LockWait, Read, Write };
 using FileStepHook = int (*)(FileStep step, const std::string& name);
 void setFileStepHook(FileStepHook hook);
 // For the bodies: the hook's answer at a step, 0 when there is no hook.

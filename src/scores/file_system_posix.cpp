@@ -368,8 +368,7 @@ intptr_t acquireLock(const Folder& folder, const std::string& name, const std::s
       break;
     }
     if ((error = hookedStep(FileStep::LockWait, name)) != 0) break;
-    const timespec pause{0, 10'000'000};
-    ::nanosleep(&pause, nullptr);
+    pauseFor(10);
   }
   ::close(fd);
   return -1;

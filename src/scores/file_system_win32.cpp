@@ -269,7 +269,7 @@ intptr_t acquireLock(const Folder& folder, const std::string& name, const std::s
       break;
     }
     if ((error = hookedStep(FileStep::LockWait, name)) != 0) break;
-    Sleep(10);
+    pauseFor(10);
   }
   CloseHandle(handle);
   return -1;
