@@ -103,6 +103,10 @@ bool truncateFile(std::FILE* file, long size);
 // Puts `from` in the place of `to` in one step: 0 or an error code.
 int replaceFile(const Folder& folder, const std::string& from, const std::string& to);
 
+// Puts `from` at `to` in one step where nothing stands: 0, EEXIST when
+// something does, or another error code.
+int placeFile(const Folder& folder, const std::string& from, const std::string& to);
+
 // Swaps the two in one step, so that what stood at `b` can still be looked
 // at: 0, ENOENT when either is missing, or another error code where the
 // system cannot swap files (then replaceFile serves).
@@ -138,7 +142,7 @@ void releaseLock(intptr_t lock);
 // For tests: a hook called at the start of each step with its name and the
 // file it acts on, where a test acts as another game or user would between
 // two steps. A nonzero return fails the step with that error code.
-enum class FileStep { Open, Identity, Create, Permissions, Replace, Swap, Remove, Lock, LockWait, Read, Write };
+enum class FileStep { Open, Identity, Create, Permissions, Replace, Swap, Remove, Lock, LockWait, Read, Write, Place };
 using FileStepHook = int (*)(FileStep step, const std::string& name);
 void setFileStepHook(FileStepHook hook);
 // For the bodies: the hook's answer at a step, 0 when there is no hook.

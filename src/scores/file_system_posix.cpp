@@ -289,6 +289,26 @@ int replaceFile(const Folder& folder, const std::string& from, const std::string
   return ::renameat(dirOf(folder), from.c_str(), dirOf(folder), to.c_str()) == 0 ? 0 : errno;
 }
 
+int placeFile(const Folder& folder, const std::string& from, const std::string& to) {
+  if (const int error = hookedStep(FileStep::Place, to)) return error;
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(dirOf(folder), from.c_str(), dirOf(folder), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+#ifdef __EMSCRIPTEN__
+  // No other program writes this file system (see othersShareFiles).
+  struct stat st {};
+  if (statAt(folder, to, st)) return EEXIST;
+  return ::renameat(dirOf(folder), from.c_str(), dirOf(folder), to.c_str()) == 0 ? 0 : errno;
+#else
+  // A file system that cannot rename without replacing: a second name made
+  // where none is, then the first taken away.
+  if (::linkat(dirOf(folder), from.c_str(), dirOf(folder), to.c_str(), 0) != 0) return errno;
+  ::unlinkat(dirOf(folder), from.c_str(), 0);
+  return 0;
+#endif
+}
+
 int swapFiles([[maybe_unused]] const Folder& folder, [[maybe_unused]] const std::string& a,
               [[maybe_unused]] const std::string& b) {
   if (const int error = hookedStep(FileStep::Swap, b)) return error;

@@ -217,6 +217,12 @@ int replaceFile(const Folder& folder, const std::string& from, const std::string
   return errorOf(GetLastError());
 }
 
+int placeFile(const Folder& folder, const std::string& from, const std::string& to) {
+  if (const int error = hookedStep(FileStep::Place, to)) return error;
+  if (MoveFileExA(pathOf(folder, from).c_str(), pathOf(folder, to).c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
+  return errorOf(GetLastError());
+}
+
 // Windows has no such call; a replacement is checked before it is made.
 int swapFiles(const Folder&, const std::string&, const std::string& b) {
   if (const int error = hookedStep(FileStep::Swap, b)) return error;

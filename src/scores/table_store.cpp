@@ -17,7 +17,8 @@ enum Problem {
   ProblemReadOnly = 4,
   ProblemLockBusy = 8,
   ProblemLockUnusable = 16,
-  ProblemSetAside = 32
+  ProblemSetAside = 32,
+  ProblemUnconfirmed = 64
 };
 
 // A save waits this long for another game's save to end; past that the window
@@ -25,9 +26,10 @@ enum Problem {
 constexpr int lockWaitMs = 500;
 constexpr int saveAttempts = 20;
 // A save's errors beyond errno: another game wrote the table since it was
-// read (read it again), or put its own in place just before this one's
-// (already merged from the file it displaced: write again).
-constexpr int tableChanged = -100, tableDisplaced = -101;
+// read (read it again), put its own in place just before this one's
+// (already merged from the file it displaced: write again), or holds the
+// lock where files cannot be swapped (save later).
+constexpr int tableChanged = -100, tableDisplaced = -101, lockNeeded = -102;
 
 // One line on standard error and, for the player, the notice that ends in
 // what becomes of the scores.
@@ -215,21 +217,29 @@ int lookAtDisplaced(TableStore& s, const TablePlace& place, const std::string& t
 // and the rename; where the system can swap files, what was displaced is
 // looked at. A plain rename cannot tell, so `checked` says whether the save
 // still has to be read back.
-int putInPlace(TableStore& s, const TablePlace& place, const std::string& temporary, int count,
-               HighScoreEntry* table, const FileIdentity& written, bool& checked) {
+int putInPlace(TableStore& s, const TablePlace& place, const std::string& temporary, int count, HighScoreEntry* table,
+               const FileIdentity& written, bool& checked) {
   int error = swapFiles(place.folder, temporary, place.name);
   if (error == 0) {
     checked = true;
     return lookAtDisplaced(s, place, temporary, count, table, written);
   }
   if (s.readIdentity.exists && error == ENOENT) return tableChanged;  // the table, or this file, was taken away
-  // Nothing to swap with, or no swapping here.
-  error = replaceFile(place.folder, temporary, place.name);
+  // No swapping here: a rename cannot tell what it replaced, so while another
+  // game holds the lock, its save, checked before this one, may follow it
+  // and write this one's over unseen. This run's scores wait for the lock.
+  if (s.readIdentity.exists && s.heldLock == -1 && s.lockBusy) return lockNeeded;
+  // Nothing to swap with: a table another game made since is never replaced
+  // unread.
+  error = s.readIdentity.exists ? replaceFile(place.folder, temporary, place.name)
+                                : placeFile(place.folder, temporary, place.name);
   if (error == 0) {
     markWritten(s);
     s.readIdentity = written;
+    s.replacedUnseen |= s.heldLock == -1;
   }
-  return error == ENOENT ? tableChanged : error;  // ENOENT: the file was taken for a dead game's
+  // EEXIST: another game's table came first. ENOENT: the file was taken for a dead game's.
+  return error == ENOENT || error == EEXIST ? tableChanged : error;
 }
 
 // Written whole to a temporary file beside the table and renamed over it, so a
@@ -270,6 +280,7 @@ int rewriteTable(TableStore& s, const TablePlace& place, int count, const HighSc
   if (error == 0) {
     markWritten(s);
     s.readIdentity = written;
+    s.replacedUnseen |= s.heldLock == -1;
   }
   return error;
 }
@@ -353,6 +364,10 @@ void unlockStore(TableStore& s) {
   s.lockOnTable = false;
 }
 
+bool toldScoresMayBeMissing(const TableStore& s) {
+  return (s.reportedProblems & (ProblemRead | ProblemSave | ProblemReadOnly | ProblemUnconfirmed)) != 0;
+}
+
 std::string takeStoreProblem(TableStore& s) {
   if (s.playerNotice.empty()) return {};
   s.playerNoticeTaken = true;
@@ -387,6 +402,7 @@ void saveTable(TableStore& s, int count, HighScoreEntry* table) {
     int placed = 0;
     if (error == 0) {
       s.tableRead = true;
+      s.savePutOff = false;
       // A swap under the lock is the last word: a game without it that swaps
       // later merges this table; so is any save under the lock where no
       // other program writes the folder. Any other save may have been
@@ -400,6 +416,9 @@ void saveTable(TableStore& s, int count, HighScoreEntry* table) {
       if (readTableFile(s, place, count, readBack.data(), placed) != 0 || s.readIdentity == wrote) return;
       std::copy(readBack.begin(), readBack.begin() + count, table);
       if (placed == 0) return;
+    } else if (error == lockNeeded) {
+      s.savePutOff = true;
+      return;
     } else if (error != tableChanged && error != tableDisplaced) {
       return reportSaveFailure(s, error);
     }
@@ -425,14 +444,34 @@ void loadTable(TableStore& s, int count, HighScoreEntry* table) {
   if (!s.readIdentity.exists) saveTable(s, count, table);  // the default table makes the file
 }
 
+// The run ends: the lock is waited for once more, whatever the last wait
+// was, so that a game stalled in its save finishes it first.
 void finishTable(TableStore& s, HighScoreEntry* table) {
   if (s.unsavedEntries.empty() && s.unconfirmedEntries.empty()) return;
+  s.lockBusy = false;
   const StoreLock lock(s);
   int placed = 0;
   TablePlace place;
   if (openTablePlace(s, place) == 0 && readTableFile(s, place, highScoreCount, table, placed) == 0 &&
       (placed > 0 || !s.readIdentity.exists)) {
     saveTable(s, highScoreCount, table);
+  }
+  const std::string path = printablePath(s.path);
+  if (s.savePutOff) {
+    report(s, ProblemUnconfirmed,
+           "the high scores of this run are not all saved to " + path + ": another game held its lock until the end",
+           "The high scores of this run are not all saved to " + path + ": another game held its lock until the end.");
+  } else if (s.heldLock == -1 && s.replacedUnseen && !s.unconfirmedEntries.empty()) {
+    // A table this run put in place without the lock, where the system
+    // cannot swap files, may have been written over unseen by a game that
+    // had checked the table before it: only the lock tells that none is
+    // still saving.
+    report(s, ProblemUnconfirmed,
+           "the high scores of this run may not all be in " + path +
+               ": another game may have saved at the same moment without the lock, and this system cannot tell "
+               "whose save came last",
+           "The high scores of this run may not all be in " + path +
+               ": another game may have saved at the same moment, and this system cannot tell whose save came last.");
   }
 }
 

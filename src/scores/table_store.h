@@ -26,6 +26,11 @@ struct TableStore {
   // Entries this run wrote without holding the lock: another game may have
   // put its table in their place since, so a load puts back those the file lacks.
   std::vector<HighScoreEntry> unconfirmedEntries;
+  // This run put a table in place without the lock by a rename that could
+  // not tell what it replaced, or by a rewrite.
+  bool replacedUnseen = false;
+  // The last save waited for another game's lock, which it needs.
+  bool savePutOff = false;
   // A candidate being inserted that took no place in the table read: offered
   // again to a table another game wrote meanwhile, which it may have a place in.
   std::optional<HighScoreEntry> lateCandidate;
@@ -71,6 +76,9 @@ void finishTable(TableStore& store, HighScoreEntry* table);
 // The table's folder could not be made: the scores of the run are kept in
 // memory, and the player told why, as for any save that fails.
 void reportFolderProblem(TableStore& store, const std::string& reason);
+
+// The player was told that a score of this run may be missing from the file.
+bool toldScoresMayBeMissing(const TableStore& store);
 
 // The first problem met with the file, worded for the player, once per run;
 // empty when there was none or it was already taken.

@@ -1,0 +1,152 @@
+// The whole save explored: two games end at once on one table, and they take
+// turns at every step of the file helper in every order up to a bound,
+// with ties, an unusable lock and a system that cannot swap files. After
+// each order: every score is in the table or its player was told, the
+// table is whole, nothing but the table and its lock is left, and no game
+// waited past one timeout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "file_io.h"
+#include "hiscore_files.h"
+#include "scores/table_store.h"
+#include "step_explorer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int32_t>>;
+
+// One game: its store, its table in memory, and the score it ends with.
+struct Player {
+  TableStore store;
+  HighScoreEntry table[highScoreCount]{};
+  HighScoreEntry candidate{};
+  int longestWait = 0;
+  bool told = false;
+};
+
+// What the session does when a game ends, then what the program does when
+// it ends.
+void playOneGame(Player& p) {
+  {
+    const StoreLock lock(p.store);
+    loadTable(p.store, highScoreCount, p.table);
+    insertEntry(p.store, p.table, p.candidate);
+  }
+  finishTable(p.store, p.table);
+  p.longestWait = StepExplorer::longestWaitOfCurrentGame();
+  p.told = toldScoresMayBeMissing(p.store);
+}
+
+// How long a game waits for another's lock before it saves without it.
+constexpr int oneTimeout = 500;
+
+Entries bestTen(Entries entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  if (entries.size() > 10) entries.resize(10);
+  return entries;
+}
+
+struct Case {
+  const char* what;
+  Entries before;                        // the table when the games start
+  std::pair<std::string, int32_t> a, b;  // the two games' scores
+  bool lockIsAFolder = false;            // no lock file can be made
+  bool noSwap = false;                   // the system cannot swap files
+};
+
+// Memory, where the system has a file system there: thousands of orders each
+// sync the table to the disk.
+fs::path explorationRoot() {
+  std::error_code error;
+  return fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+class SaveExplorerTest : public testing::TestWithParam<Case> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path folder_ = explorationRoot() / ("vantrel-explore-" + std::to_string(::getpid()));
+};
+
+TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
+  const Case& c = GetParam();
+  std::vector<std::unique_ptr<Player>> players;
+  StepExplorer explorer;
+  if (c.noSwap)
+    explorer.fault = [](int, FileStep kind, const std::string&) { return kind == FileStep::Swap ? ENOSYS : 0; };
+  const auto setUp = [&] {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    fs::create_directories(folder_);
+    if (!c.before.empty()) writeAll(folder_ / "hiscore.txt", tableFile(c.before));
+    if (c.lockIsAFolder) fs::create_directory(folder_ / "hiscore.txt.lock");
+    players.clear();
+    std::vector<StepExplorer::Game> games;
+    for (const auto& [name, score] : {c.a, c.b}) {
+      auto p = std::make_unique<Player>();
+      p->store.path = (folder_ / "hiscore.txt").string();
+      std::strcpy(p->candidate.name, name.c_str());
+      p->candidate.score = score;
+      games.push_back([q = p.get()] { playOneGame(*q); });
+      players.push_back(std::move(p));
+    }
+    return games;
+  };
+  // Each score is in the table, unless its player was told it may not be;
+  // the table holds nothing else.
+  const auto check = [&](const std::vector<StepExplorer::Step>&) {
+    const std::string table = readAll(folder_ / "hiscore.txt");
+    std::vector<std::string> whole;
+    for (int kept = 0; kept < 4; ++kept) {
+      Entries expected = c.before;
+      for (size_t i = 0; i < players.size(); ++i) {
+        const Player& p = *players[i];
+        if (!p.told || (kept >> i & 1)) expected.emplace_back(p.candidate.name, p.candidate.score);
+      }
+      whole.push_back(tableFile(bestTen(expected)));
+    }
+    std::vector<std::string> left = filesIn(folder_);
+    std::erase(left, "hiscore.txt.lock");
+    bool waitedTooLong = false;
+    for (const auto& p : players) waitedTooLong |= p->longestWait > oneTimeout;
+    const bool ok = std::find(whole.begin(), whole.end(), table) != whole.end() &&
+                    left == std::vector<std::string>{"hiscore.txt"} && !waitedTooLong;
+    if (!ok) {
+      EXPECT_EQ(table, whole[0]);
+      EXPECT_EQ(left, std::vector<std::string>{"hiscore.txt"});
+      for (const auto& p : players) EXPECT_LE(p->longestWait, oneTimeout) << p->candidate.name;
+    }
+    return ok;
+  };
+  const int runs = explorer.explore(2, setUp, check);
+  RecordProperty("orders", runs);
+  std::printf("%s: %d orders\n", c.what, runs);
+}
+
+const Entries someScores = {{"Old", 900}, {"Mid", 500}, {"Low", 100}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SaveExplorerTest,
+    testing::Values(Case{"two scores", someScores, {"Ann", 700}, {"Bob", 300}},
+                    Case{"a tie", someScores, {"Ann", 700}, {"Ann", 700}},
+                    Case{"no table yet", {}, {"Ann", 700}, {"Bob", 300}},
+                    Case{"an unusable lock", someScores, {"Ann", 700}, {"Bob", 300}, true},
+                    Case{"a tie with an unusable lock", someScores, {"Ann", 700}, {"Ann", 700}, true},
+                    Case{"no swapping", someScores, {"Ann", 700}, {"Bob", 300}, false, true},
+                    Case{"a tie, no lock, no swapping", someScores, {"Ann", 700}, {"Ann", 700}, true, true}),
+    [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace
