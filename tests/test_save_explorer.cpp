@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -26,26 +27,36 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int32_t>>;
 
-// One game: its store, its table in memory, and the score it ends with.
+// One run of the program: its store, its table in memory, and the scores
+// its games end with.
 struct Player {
   TableStore store;
   HighScoreEntry table[highScoreCount]{};
-  HighScoreEntry candidate{};
+  Entries scores;
   int longestWait = 0;
   bool told = false;
 };
 
-// What the session does when a game ends, then what the program does when
-// it ends.
-void playOneGame(Player& p) {
-  {
+// What the session does when each game ends, then what the program does
+// when it ends.
+void playRun(Player& p) {
+  for (const auto& [name, score] : p.scores) {
+    HighScoreEntry candidate{};
+    std::strcpy(candidate.name, name.c_str());
+    candidate.score = score;
     const StoreLock lock(p.store);
     loadTable(p.store, highScoreCount, p.table);
-    insertEntry(p.store, p.table, p.candidate);
+    insertEntry(p.store, p.table, candidate);
   }
   finishTable(p.store, p.table);
   p.longestWait = StepExplorer::longestWaitOfCurrentGame();
   p.told = toldScoresMayBeMissing(p.store);
+}
+
+// Two preemptions in every CI run; VANTREL_PREEMPTIONS explores deeper.
+int preemptionBound() {
+  const char* bound = std::getenv("VANTREL_PREEMPTIONS");
+  return bound ? std::atoi(bound) : 2;
 }
 
 // How long a game waits for another's lock before it saves without it.
@@ -59,10 +70,10 @@ Entries bestTen(Entries entries) {
 
 struct Case {
   const char* what;
-  Entries before;                        // the table when the games start
-  std::pair<std::string, int32_t> a, b;  // the two games' scores
-  bool lockIsAFolder = false;            // no lock file can be made
-  bool noSwap = false;                   // the system cannot swap files
+  Entries before;              // the table when the games start
+  Entries a, b;                // the two runs' scores
+  bool lockIsAFolder = false;  // no lock file can be made
+  bool noSwap = false;         // the system cannot swap files
 };
 
 // Memory, where the system has a file system there: thousands of orders each
@@ -95,12 +106,11 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
     if (c.lockIsAFolder) fs::create_directory(folder_ / "hiscore.txt.lock");
     players.clear();
     std::vector<StepExplorer::Game> games;
-    for (const auto& [name, score] : {c.a, c.b}) {
+    for (const Entries& scores : {c.a, c.b}) {
       auto p = std::make_unique<Player>();
       p->store.path = (folder_ / "hiscore.txt").string();
-      std::strcpy(p->candidate.name, name.c_str());
-      p->candidate.score = score;
-      games.push_back([q = p.get()] { playOneGame(*q); });
+      p->scores = scores;
+      games.push_back([q = p.get()] { playRun(*q); });
       players.push_back(std::move(p));
     }
     return games;
@@ -114,7 +124,7 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
       Entries expected = c.before;
       for (size_t i = 0; i < players.size(); ++i) {
         const Player& p = *players[i];
-        if (!p.told || (kept >> i & 1)) expected.emplace_back(p.candidate.name, p.candidate.score);
+        if (!p.told || (kept >> i & 1)) expected.insert(expected.end(), p.scores.begin(), p.scores.end());
       }
       whole.push_back(tableFile(bestTen(expected)));
     }
@@ -127,11 +137,11 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
     if (!ok) {
       EXPECT_EQ(table, whole[0]);
       EXPECT_EQ(left, std::vector<std::string>{"hiscore.txt"});
-      for (const auto& p : players) EXPECT_LE(p->longestWait, oneTimeout) << p->candidate.name;
+      for (const auto& p : players) EXPECT_LE(p->longestWait, oneTimeout) << p->scores.front().first;
     }
     return ok;
   };
-  const int runs = explorer.explore(2, setUp, check);
+  const int runs = explorer.explore(preemptionBound(), setUp, check);
   RecordProperty("orders", runs);
   std::printf("%s: %d orders\n", c.what, runs);
 }
@@ -140,13 +150,14 @@ const Entries someScores = {{"Old", 900}, {"Mid", 500}, {"Low", 100}};
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveExplorerTest,
-    testing::Values(Case{"two scores", someScores, {"Ann", 700}, {"Bob", 300}},
-                    Case{"a tie", someScores, {"Ann", 700}, {"Ann", 700}},
-                    Case{"no table yet", {}, {"Ann", 700}, {"Bob", 300}},
-                    Case{"an unusable lock", someScores, {"Ann", 700}, {"Bob", 300}, true},
-                    Case{"a tie with an unusable lock", someScores, {"Ann", 700}, {"Ann", 700}, true},
-                    Case{"no swapping", someScores, {"Ann", 700}, {"Bob", 300}, false, true},
-                    Case{"a tie, no lock, no swapping", someScores, {"Ann", 700}, {"Ann", 700}, true, true}),
+    testing::Values(Case{"two scores", someScores, {{"Ann", 700}}, {{"Bob", 300}}},
+                    Case{"a tie", someScores, {{"Ann", 700}}, {{"Ann", 700}}},
+                    Case{"no table yet", {}, {{"Ann", 700}}, {{"Bob", 300}}},
+                    Case{"two games each", someScores, {{"Ann", 700}, {"Ann", 200}}, {{"Bob", 300}, {"Bob", 800}}},
+                    Case{"an unusable lock", someScores, {{"Ann", 700}}, {{"Bob", 300}}, true},
+                    Case{"a tie with an unusable lock", someScores, {{"Ann", 700}}, {{"Ann", 700}}, true},
+                    Case{"no swapping", someScores, {{"Ann", 700}}, {{"Bob", 300}}, false, true},
+                    Case{"a tie, no lock, no swapping", someScores, {{"Ann", 700}}, {{"Ann", 700}}, true, true}),
     [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
