@@ -47,6 +47,20 @@ TEST_F(HiscoreRaceTest, ALinkSwappedInIsNeverWrittenThrough) {
   expectEntry(1, "Ann", 500);
 }
 
+// No new file can be made (no inode is left), and another user has hard-linked
+// a private file of the player's as the table: it is not written in place,
+// since it has another name, and the player is told.
+TEST_F(HiscoreRaceTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
+  const fs::path victim = folder() / "profile";
+  writeAll(victim, "precious\n");
+  fs::create_hard_link(victim, hiscorePath());
+  onStep = [](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; };
+  const std::string err = stderrOf([] { endGame("Ann", 500); });
+  EXPECT_EQ(readAll(victim), "precious\n");
+  EXPECT_NE(err.find("other names"), std::string::npos) << err;
+  expectEntry(0, "Ann", 500);
+}
+
 // A swap displaces what another user put at the table's name: a link to a
 // file the player may read, a folder, a FIFO. None is read, followed or
 // removed; the table is saved, and the player told where the thing now is.
@@ -123,16 +137,26 @@ TEST_F(HiscoreRaceTest, TiesAreKeptAsManyTimesAsTheyWereMade) {
   EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}, {"Ann", 500}}));
 }
 
-// A private file of the player's, linked in as the lock file by someone else
-// where hard links are not protected, keeps its permissions.
-TEST_F(HiscoreRaceTest, TheLockNeverWidensAFileWithAnotherName) {
-  const fs::path secret = folder() / "private";
-  writeAll(secret, "mine\n");
-  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
-  fs::create_hard_link(secret, hiscorePath() + ".lock");
-  endGame("Ann", 500);
-  EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(readAll(secret), "mine\n");
+// A private file of the player's that someone else put at the lock's name,
+// by a link where hard links are not protected or by a rename where they own
+// the folder, keeps its permissions.
+TEST_F(HiscoreRaceTest, TheLockNeverWidensAPrivateFile) {
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "linked" : "renamed");
+    const fs::path secret = folder() / "private";
+    writeAll(secret, "mine\n");
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path lock = hiscorePath() + ".lock";
+    if (linked)
+      fs::create_hard_link(secret, lock);
+    else
+      fs::rename(secret, lock);
+    endGame("Ann", 500);
+    EXPECT_EQ(fs::status(lock).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readAll(lock), "mine\n");
+    fs::remove(lock);
+    fs::remove(secret);
+  }
 }
 
 // Rewritten in place with the same length, in the same second or the next,

@@ -60,22 +60,74 @@ TEST_F(HiscoreRaceTest, WithoutSwappingEverySaveIsReadBack) {
   EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}, {"Bob", 300}}));
 }
 
-// A table far larger than ten lines (here a sparse terabyte) is not read:
-// the game says so once, keeps its scores and leaves the file as it is.
-TEST_F(HiscoreRaceTest, AHugeTableIsNotRead) {
-  writeAll(hiscorePath(), "");
+// A sparse terabyte, or a size a game may meet grown past it.
+void makeHuge(const fs::path& file) {
   std::error_code tooLarge;
-  fs::resize_file(hiscorePath(), uintmax_t{1} << 40, tooLarge);
-  if (tooLarge) fs::resize_file(hiscorePath(), uintmax_t{1} << 30);
-  const auto size = fs::file_size(hiscorePath());
-  const std::string err = stderrOf([] {
+  fs::resize_file(file, uintmax_t{1} << 40, tooLarge);
+  if (tooLarge) fs::resize_file(file, uintmax_t{1} << 30);
+}
+
+// A table far larger than ten lines is not read, however large it was when
+// looked at: the game says so once, keeps its scores and leaves the file as
+// it is. A table padded with blanks to the largest size a table may have is
+// read.
+TEST_F(HiscoreRaceTest, AHugeTableIsNotRead) {
+  const std::string table = tableFile({{"Old", 900}});
+  const struct {
+    const char* what;
+    size_t size;
+    bool growsWhenRead, read;
+  } cases[] = {
+      {"as large as a table may be", largestTable, false, true},
+      {"a byte larger", largestTable + 1, false, false},
+      {"a terabyte", 0, false, false},
+      {"grown to a terabyte as it is read", 60'000, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetHighScores();
+    setHighScorePath(hiscorePath());
+    writeAll(hiscorePath(), table + std::string(c.size ? c.size - table.size() : 0, ' '));
+    if (!c.size) makeHuge(hiscorePath());
+    onStep = [&](FileStep step, const std::string& name) {
+      if (c.growsWhenRead && step == FileStep::Read && isTable(name)) makeHuge(hiscorePath());
+      return 0;
+    };
+    const std::string err = stderrOf([] { raiseEvent(EventShowHighScores); });
+    const auto size = fs::file_size(hiscorePath());
+    expectEntry(0, c.read ? "Old" : "NoName", c.read ? 900 : 0);
+    if (c.read) continue;
+    EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
+    EXPECT_NE(err.find("far larger than a high-score table"), std::string::npos) << err;
     endGame("Ann", 500);
-    raiseEvent(EventShowHighScores);
-  });
-  EXPECT_EQ(fs::file_size(hiscorePath()), size);
-  EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
-  EXPECT_NE(err.find("far larger than a high-score table"), std::string::npos) << err;
-  expectEntry(0, "Ann", 500);
+    EXPECT_EQ(fs::file_size(hiscorePath()), size);
+    expectEntry(0, "Ann", 500);
+  }
+}
+
+// The disk is full: the table is made in a temporary file, which cannot be
+// written, so it is written in place, where it fits in the blocks the old one
+// holds. A table that would not fit is not begun, and the player is told.
+TEST_F(HiscoreRaceTest, OnAFullDiskTheTableIsWrittenInPlace) {
+  for (const bool fits : {true, false}) {
+    SCOPED_TRACE(fits ? "fits" : "does not fit");
+    resetHighScores();
+    setHighScorePath(hiscorePath());
+    const std::string old = fits ? tableFile({{"Old", 900}}) : "";  // an empty file holds no block
+    writeAll(hiscorePath(), old);
+    onStep = [](FileStep step, const std::string& name) {
+      return step == FileStep::Write && isTemporaryName(name) ? ENOSPC : 0;
+    };
+    const std::string err = stderrOf([] { endGame("Ann", 500); });
+    if (fits) {
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
+    } else {
+      EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+      EXPECT_EQ(readAll(hiscorePath()), old);
+    }
+    EXPECT_EQ(filesIn(folder()), tableAndLock);
+  }
 }
 
 // Once a wait for the lock has run out, the run's later saves do not wait
@@ -107,4 +159,31 @@ TEST_F(HiscoreRaceTest, ABusyLockIsWaitedForOnce) {
   });
   EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Ann", 500}, {"Bob", 500}, {"Cid", 500}, {"Dan", 500}, {"Eve", 500}}));
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
+}
+
+// In a folder that takes no new file the table is its own lock: held by
+// another game, it too is waited for once, and the player is told of the
+// table, not of a lock file that is not there.
+TEST_F(HiscoreRaceTest, ABusyTableThatIsItsOwnLockIsWaitedForOnce) {
+  Folder place;
+  std::string name;
+  int error = 0;
+  ASSERT_TRUE(openFolderOf(hiscorePath(), place, name, error));
+  writeAll(hiscorePath(), defaultFile());
+  const intptr_t stuck = acquireLock(place, name, name, 0, error);
+  ASSERT_NE(stuck, -1);
+  int waits = 0;
+  onStep = [&](FileStep step, const std::string& at) {
+    if ((step == FileStep::Lock && at == "hiscore.txt.lock") || step == FileStep::Create) return EACCES;
+    return waits += step == FileStep::LockWait, 0;
+  };
+  const std::string err = stderrOf([] {
+    for (const char* player : {"Ann", "Bob", "Cid", "Dan", "Eve"}) endGame(player, 500);
+  });
+  releaseLock(stuck);
+  EXPECT_LE(waits, 50) << "one wait of half a second at most";
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Ann", 500}, {"Bob", 500}, {"Cid", 500}, {"Dan", 500}, {"Eve", 500}}));
+  EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
+  EXPECT_EQ(err.find(".lock"), std::string::npos) << err;
+  EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"hiscore.txt"});
 }

@@ -21,6 +21,7 @@ std::string fileErrorText(int error) {
     case untrustedLink: return "a link of another user in a shared folder, which is not followed";
     case linkInPlace: return "a link was put in its place, which is not followed";
     case tableTooLarge: return "far larger than a high-score table";
+    case otherNames: return "it has other names too, which may be files of other programs";
     default: return std::strerror(error);
   }
 }

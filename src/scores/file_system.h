@@ -17,6 +17,7 @@ constexpr int notRegularFile = -1;
 constexpr int untrustedLink = -2;  // a link the system itself would refuse to follow
 constexpr int linkInPlace = -3;    // a link put at a name that held none when it was looked at
 constexpr int tableTooLarge = -4;  // larger than any high-score table can be
+constexpr int otherNames = -5;     // a file with another name too, not written in place
 std::string fileErrorText(int error);
 
 // A table has ten short lines; a file far larger is not one, and is not read.
@@ -47,13 +48,14 @@ std::FILE* openRegularFile(const Folder& folder, const std::string& name, FileAc
 // table can be kept in.
 bool isRegularOrMissing(const Folder& folder, const std::string& name);
 
-// Which file it is, how long and when last written: a file replaced or
-// rewritten since has another identity. `exists` is false for no file; a
-// link or other non-file has `regular` false.
+// Which file it is, how long, when last written and how many names it has: a
+// file replaced or rewritten since has another identity. `exists` is false
+// for no file; a link or other non-file has `regular` false.
 struct FileIdentity {
   bool exists = false, regular = false;
   uint64_t volume = 0, index = 0;
   int64_t size = 0, written = 0;
+  uint64_t names = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity identityOf(std::FILE* file);

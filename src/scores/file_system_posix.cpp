@@ -112,7 +112,8 @@ FileIdentity identityOfStat(const struct stat& st, int fd, const char* name) {
           static_cast<uint64_t>(st.st_dev),
           static_cast<uint64_t>(st.st_ino),
           static_cast<int64_t>(st.st_size),
-          writtenTime(st, fd, name)};
+          writtenTime(st, fd, name),
+          static_cast<uint64_t>(st.st_nlink)};
 }
 
 // What is at `name` itself, a link not followed.
@@ -373,12 +374,14 @@ intptr_t acquireLock(const Folder& folder, const std::string& name, const std::s
   const int fd = made >= 0 ? made : openRegular(folder, name, O_RDONLY, error);  // a lock needs no write access
   if (fd < 0) return -1;
   // Made with the table's bits, umask aside; one of ours made narrower by an
-  // older game is widened again, but never a file that has another name too,
-  // which may be a private file of the player's linked here by someone else.
+  // older game (empty, with no other name) is widened again, but never a file
+  // with content or another name too: a private file of the player's that
+  // someone else linked or renamed here.
   struct stat st {};
   if (made >= 0) (void)!::fchown(fd, static_cast<uid_t>(-1), group);
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (made >= 0 || (st.st_uid == ::geteuid() && st.st_nlink == 1)) &&
-      (st.st_mode & 0666) != mode) {
+  const bool known = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool oldLock = st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size == 0;
+  if (known && (made >= 0 || oldLock) && (st.st_mode & 0666) != mode) {
     ::fchmod(fd, mode);
   }
   for (int waited = 0;; waited += 10) {

@@ -81,7 +81,8 @@ FileIdentity identityOfHandle(HANDLE handle) {
           info.dwVolumeSerialNumber,
           wide(info.nFileIndexHigh, info.nFileIndexLow),
           static_cast<int64_t>(wide(info.nFileSizeHigh, info.nFileSizeLow)),
-          static_cast<int64_t>(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime))};
+          static_cast<int64_t>(wide(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)),
+          info.nNumberOfLinks};
 }
 
 // Opened for no access at all, which neither a reader nor a writer minds; a

@@ -262,18 +262,39 @@ int replaceTable(TableStore& s, const TablePlace& place, std::FILE* file, const 
   return error;
 }
 
-// For a folder that takes no new file, or one whose rules let this player
-// write the table but not replace it: the table is written over the old one
-// in place, flushed and synced, as a careful editor does.
-int rewriteTable(TableStore& s, const TablePlace& place, int count, const HighScoreEntry* table) {
+bool isDiskFull(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return true;
+#endif
+  return error == ENOSPC;
+}
+
+// The blocks a file holds take any text no longer than they are, even on a
+// full disk; the smallest block of any file system is 512 bytes.
+bool fitsInPlace(const FileIdentity& file, const std::string& text) {
+  return static_cast<int64_t>(text.size()) <= (file.size + 511) / 512 * 512;
+}
+
+// For a folder that takes no new file, one whose rules let this player write
+// the table but not replace it, or a full disk: the table is written over the
+// old one in place, flushed and synced, as a careful editor does. Never a
+// file with another name, which someone may have linked there to have it
+// written, and on a full disk only a table that fits where the old one was.
+int rewriteTable(TableStore& s, const TablePlace& place, int count, const HighScoreEntry* table, int full) {
   int error = 0;
   std::FILE* file = openRegularFile(place.folder, place.name, FileAccess::ReadWrite, error);
   if (!file) return error;
-  if (!isTheTableRead(s, identityOf(file))) {
+  const FileIdentity identity = identityOf(file);
+  const std::string text = tableText(count, table);
+  error = identity.names > 1                     ? otherNames
+          : !isTheTableRead(s, identity)         ? tableChanged
+          : full && !fitsInPlace(identity, text) ? full
+                                                 : 0;
+  if (error != 0) {
     std::fclose(file);
-    return tableChanged;
+    return error;
   }
-  error = writeTable(file, place.name, count, table);
+  error = writeFileText(file, place.name, text);
   if (error == 0 && !(truncateFile(file, std::ftell(file)) && syncFile(file))) error = errno ? errno : EIO;
   const FileIdentity written = identityOf(file);
   if (std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
@@ -287,18 +308,20 @@ int rewriteTable(TableStore& s, const TablePlace& place, int count, const HighSc
 
 int writeTableFile(TableStore& s, const TablePlace& place, int count, HighScoreEntry* table, bool& checked) {
   checked = false;
+  int full = 0;  // the disk's error, when it is full
   if (!s.lockOnTable) {
     std::string temporary;
     int error = 0;
     if (std::FILE* file = createTemporaryFile(place.folder, place.temporaryPrefix(), temporary, error)) {
       error = replaceTable(s, place, file, temporary, count, table, checked);
       // A folder anyone may write to lets only a file's owner replace it.
-      if (error != EPERM && error != EACCES) return error;
+      if (error != EPERM && error != EACCES && !isDiskFull(error)) return error;
     } else if (!identityAt(place.folder, place.name).exists) {
       return error;
     }
+    if (isDiskFull(error)) full = error;
   }
-  return rewriteTable(s, place, count, table);
+  return rewriteTable(s, place, count, table, full);
 }
 
 // The file cannot be read: it is left alone, and the table in memory, with
@@ -324,21 +347,22 @@ void lockStore(TableStore& s) {
   if (s.lockDepth++ > 0) return;
   TablePlace place;
   if (openTablePlace(s, place) != 0 || !isRegularOrMissing(place.folder, place.name)) return;  // the load says why
-  const std::string lockName = place.name + ".lock";
+  std::string lockName = place.name + ".lock";
   // Once a wait has run out, saves go on without waiting until the lock is
   // seen free again.
+  const int waitMs = s.lockBusy ? 0 : lockWaitMs;
   int error = 0;
-  s.heldLock = acquireLock(place.folder, lockName, place.name, s.lockBusy ? 0 : lockWaitMs, error);
-  s.lockBusy = s.heldLock == -1 && error == ETIMEDOUT;
-  if (s.heldLock != -1) return;
-  if (error != ETIMEDOUT && !identityAt(place.folder, lockName).exists) {
+  s.heldLock = acquireLock(place.folder, lockName, place.name, waitMs, error);
+  if (s.heldLock == -1 && error != ETIMEDOUT && !identityAt(place.folder, lockName).exists) {
     // No lock file and none can be made: the folder takes no new file, so no
     // game renames a table into it, and the table itself can be the lock.
     if (!identityAt(place.folder, place.name).exists) return;  // nor a table: the save says why
-    s.heldLock = acquireLock(place.folder, place.name, place.name, lockWaitMs, error);
+    lockName = place.name;
+    s.heldLock = acquireLock(place.folder, lockName, place.name, waitMs, error);
     s.lockOnTable = s.heldLock != -1;
-    if (s.lockOnTable) return;
   }
+  s.lockBusy = s.heldLock == -1 && error == ETIMEDOUT;
+  if (s.heldLock != -1) return;
   const std::string shownLock = place.shown(lockName);
   if (error == ETIMEDOUT) {
     report(s, ProblemLockBusy,
