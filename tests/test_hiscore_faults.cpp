@@ -316,12 +316,12 @@ TEST_F(HiscoreFaultsTest, LockFileTakesTheTablesPermissions) {
   ::umask(umaskBefore);
 }
 
-// In a folder that anyone may write to and only owners may delete from (such
-// as /tmp), a link is followed only when it is the player's own or the folder
-// owner's, as the system itself would: another user's link could point the
-// table at any file the player may write. Only root can plant another user's
-// link; the player it is planted for is then user nobody, and root itself.
-TEST_F(HiscoreFaultsTest, LinksInASharedFolderAreFollowedAsTheSystemWould) {
+// A link is followed where only its owner may write the folder; in a shared
+// folder, one its group or anyone may write to, sticky or not, only when it is
+// the player's own, or root's in root's folder (as /tmp): another user's link
+// could point the table at any file the player may write. Only root can
+// plant another user's link; the player is then user nobody, and root itself.
+TEST_F(HiscoreFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
   fs::permissions(folder(), fs::perms::all | fs::perms::sticky_bit);
   const fs::path victim = folder() / "precious.txt";
   fs::create_symlink(victim, hiscorePath());
@@ -329,70 +329,66 @@ TEST_F(HiscoreFaultsTest, LinksInASharedFolderAreFollowedAsTheSystemWould) {
   EXPECT_EQ(readAll(victim), tableFile({{"Ann", 500}}));
   if (!runningAsRoot()) GTEST_SKIP() << "only root can plant another user's link";
 
-  // The link is root's, the folder a third user's: nobody must not follow it.
-  constexpr uid_t folderOwner = 54321;
-  writeAll(victim, "precious\n");
-  ASSERT_EQ(::lchown(victim.c_str(), nobody().pw_uid, nobody().pw_gid), 0);
-  ASSERT_EQ(::chown(folder().c_str(), folderOwner, folderOwner), 0);
-  const std::vector<std::string> before = filesIn(folder());
-  const auto expectRefused = [&](const char* name) {
-    resetHighScores();
-    setHighScorePath(hiscorePath());
-    testing::internal::CaptureStderr();
-    endGame(name, 300);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(readAll(victim), "precious\n");
-    EXPECT_TRUE(fs::is_symlink(hiscorePath()));
-    EXPECT_EQ(filesIn(folder()), before);
-    EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
-    EXPECT_NE(err.find("link of another user"), std::string::npos) << err;
-    expectEntry(0, name, 300);
+  constexpr uid_t owner = 54321, member = 54322;
+  const uid_t player = nobody().pw_uid;
+  const struct {
+    const char* what;
+    fs::perms mode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  } cases[] = {
+      {"sticky, the link root's in a user's folder", fs::perms::all | fs::perms::sticky_bit, owner, 0, false},
+      {"sticky, the link the folder owner's", fs::perms::all | fs::perms::sticky_bit, owner, owner, false},
+      {"sticky, the link the player's own", fs::perms::all | fs::perms::sticky_bit, owner, player, true},
+      {"sticky, the link root's in root's folder", fs::perms::all | fs::perms::sticky_bit, 0, 0, true},
+      {"a group's, the link another member's", fs::perms(02775), owner, member, false},
+      {"anyone's, not sticky, the link another user's", fs::perms::all, owner, member, false},
+      {"the owner's alone, the link the owner's", fs::perms(0755), owner, owner, true},
   };
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (!becomeNobody()) ::_exit(3);
-    expectRefused("Cid");
-    std::fflush(nullptr);
-    ::_exit(testing::Test::HasFailure() ? 1 : 0);
-  }
-  expectChildSucceeded(child);
-
-  // Nobody's link: root must not follow it either.
-  ASSERT_EQ(::lchown(hiscorePath().c_str(), nobody().pw_uid, nobody().pw_gid), 0);
-  expectRefused("Bob");
-}
-
-// The two links the system follows in such a folder, each on its own: the
-// player's own link in a folder owned by someone else, and the folder
-// owner's link, followed by the player and by root too.
-TEST_F(HiscoreFaultsTest, InASharedFolderThePlayersAndTheOwnersLinksAreFollowed) {
-  if (!runningAsRoot()) GTEST_SKIP() << "needs other users: runs when the suite runs as root";
-  constexpr uid_t folderOwner = 54321;
-  fs::permissions(folder(), fs::perms::all | fs::perms::sticky_bit);
   const fs::path target = folder() / "target";
   fs::create_directory(target);
   fs::permissions(target, fs::perms::all);
-  ASSERT_EQ(::chown(folder().c_str(), folderOwner, folderOwner), 0);
-  const auto followedBy = [&](bool byRoot, uid_t linkOwner, const char* name) {
-    SCOPED_TRACE(name);
-    const fs::path table = target / (std::string(name) + ".txt");
-    fs::remove(hiscorePath());
-    fs::create_symlink(table, hiscorePath());
-    ASSERT_EQ(::lchown(hiscorePath().c_str(), linkOwner, linkOwner), 0);
-    const auto play = [&] {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path place = folder() / c.what;
+    fs::create_directory(place);
+    const fs::path table = place / "hiscore.txt", precious = target / (std::string(c.what) + ".txt");
+    writeAll(precious, tableFile({{"Old", 900}}));
+    ASSERT_EQ(::chown(precious.c_str(), player, nobody().pw_gid), 0);
+    fs::permissions(precious, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(precious, table);
+    ASSERT_EQ(::lchown(table.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(place.c_str(), c.folderOwner, c.folderOwner), 0);
+    fs::permissions(place, c.mode);
+    asNobody([&] {
       resetHighScores();
-      setHighScorePath(hiscorePath());
-      endGame(name, 500);
-      EXPECT_EQ(readAll(table), tableFile({{name, 500}}));
-    };
-    asNobody(play);
-    fs::remove(table);
-    if (byRoot) play();
-  };
-  followedBy(false, nobody().pw_uid, "Own");  // nobody's own, which root does not follow
-  followedBy(true, folderOwner, "Owner");
+      setHighScorePath(table.string());
+      testing::internal::CaptureStderr();
+      endGame("Cid", 300);
+      const std::string err = testing::internal::GetCapturedStderr();
+      if (c.followed) {
+        EXPECT_EQ(readAll(precious), tableFile({{"Old", 900}, {"Cid", 300}}));
+        return;
+      }
+      expectEntry(0, "Cid", 300);
+      EXPECT_EQ(readAll(precious), tableFile({{"Old", 900}}));
+      EXPECT_EQ(filesIn(place), std::vector<std::string>{"hiscore.txt"});
+      EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
+      EXPECT_NE(err.find("link of another user"), std::string::npos) << err;
+    });
+  }
+
+  // Nobody's link in a sticky folder of a third user's: root must not follow it.
+  writeAll(victim, "precious\n");
+  ASSERT_EQ(::chown(folder().c_str(), owner, owner), 0);
+  ASSERT_EQ(::lchown(hiscorePath().c_str(), player, nobody().pw_gid), 0);
+  resetHighScores();
+  setHighScorePath(hiscorePath());
+  testing::internal::CaptureStderr();
+  endGame("Bob", 300);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(readAll(victim), "precious\n");
+  EXPECT_NE(err.find("link of another user"), std::string::npos) << err;
 }
 
 // A path that can hold no table gets no lock file beside it (nor, with a

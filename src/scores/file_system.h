@@ -122,9 +122,8 @@ bool othersShareFiles();
 int removeFile(const Folder& folder, const std::string& name);
 
 // The file a chain of symbolic links ends at; the path itself when it is
-// none. Empty, with `error` set, where the system itself would not follow a
-// link of the chain: another user's link in a shared folder that anyone may
-// write to and only owners may delete from (such as /tmp).
+// none. Empty, with `error` set, at a link of the chain that is another
+// user's in a shared folder: one its group or anyone may write to.
 std::string resolveLink(const std::string& path, int& error);
 
 // The folder where the game keeps this user's data: $XDG_DATA_HOME/vantrel

@@ -135,15 +135,17 @@ mode_t modeOf(const Folder& folder, const std::string& model, gid_t& group) {
   return 0666 & ~mask;
 }
 
-// The kernel's rule for links in folders that anyone may write to and only
-// owners may delete from: follow only the player's own or the folder owner's.
+// A folder only its owner may write holds only the owner's links (or root's),
+// whom the player trusts by keeping the table there. A folder its group or
+// anyone may write to, sticky or not, is shared: a link there is followed
+// only when it is the player's own, or root's in root's folder (as /tmp).
 bool trustedLink(const std::string& link, const struct stat& linkStat) {
   const size_t slash = link.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return true;  // then nothing is opened through it either
-  if (!(st.st_mode & S_ISVTX) || !(st.st_mode & S_IWOTH)) return true;
-  return linkStat.st_uid == ::geteuid() || linkStat.st_uid == st.st_uid;
+  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return true;
+  return linkStat.st_uid == ::geteuid() || (linkStat.st_uid == 0 && st.st_uid == 0);
 }
 
 }  // namespace
