@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "scores/file_system.h"
 #include "scores/high_scores.h"
 
 // The check value written out a second time, independently, to build files.
@@ -43,6 +45,15 @@ inline std::string validLine(int i, const std::string& name, int32_t score) {
 
 // What a save leaves in the folder: the table and the lock file beside it.
 inline const std::vector<std::string> tableAndLock = {"hiscore.txt", "hiscore.txt.lock"};
+
+// A clock far enough ahead that the files made now are old enough to be
+// taken for dead games' leftovers; set while `body` runs.
+template <typename Body>
+inline void withLeftoversOld(Body body) {
+  setClockHook([] { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; });
+  body();
+  setClockHook(nullptr);
+}
 
 inline std::vector<std::string> filesIn(const std::filesystem::path& folder) {
   std::vector<std::string> files;

@@ -178,7 +178,7 @@ TEST_F(HiscoreFaultsTest, LeftoversOfDeadGamesAreRemoved) {
                                "hiscore.txt.tmp-a1B2c.", "hiscore.txt.tmp-a1B2c",  "hiscore.txt.tmp-a1B2c3d",
                                "other.tmp-a1B2c3"};
   for (const char* name : names) writeAll((folder() / name).string(), "half a table");
-  endGame("Ann", 500);
+  withLeftoversOld([] { endGame("Ann", 500); });
   EXPECT_EQ(filesIn(folder()),
             std::vector<std::string>({"hiscore.txt", "hiscore.txt.lock", "hiscore.txt.tmp", "hiscore.txt.tmp-a1B2c",
                                       "hiscore.txt.tmp-a1B2c.", "hiscore.txt.tmp-a1B2c3d", "hiscore.txt.tmp-keep",

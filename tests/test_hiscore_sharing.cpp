@@ -131,8 +131,10 @@ TEST_F(HiscoreSharingTest, AnUnusableLockFileIsToldOnceAndLosesNothing) {
   std::FILE* live = createTemporaryFile(place, name + ".tmp-", othersSave, error);
   ASSERT_NE(live, nullptr);
   testing::internal::CaptureStderr();
-  endGame("Ann", 500);
-  endGame("Bob", 300);
+  withLeftoversOld([] {
+    endGame("Ann", 500);
+    endGame("Bob", 300);
+  });
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   EXPECT_NE(err.find(lockPath() + " cannot be used as a lock"), std::string::npos) << err;

@@ -3,15 +3,21 @@
 // back, a huge table is not read, a busy lock is waited for once.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "forced_steps.h"
 #include "hiscore_files.h"
+#include "other_users.h"
 #include "scores/file_system.h"
 #include "scores/high_scores.h"
+#include "scores/table_store.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +35,109 @@ TEST_F(HiscoreRaceTest, TheCleanupTakesOnlyWhatNoLiveGameHolds) {
   std::string live;
   std::FILE* own = createTemporaryFile(place, "hiscore.txt.tmp-", live, error);
   ASSERT_NE(own, nullptr);
-  EXPECT_FALSE(removeUnclaimedFile(place, "hiscore.txt.tmp-dis123"));
-  EXPECT_FALSE(removeUnclaimedFile(place, live));
-  std::fclose(displaced);
-  std::fclose(own);
-  EXPECT_TRUE(removeUnclaimedFile(place, "hiscore.txt.tmp-dis123"));
-  EXPECT_TRUE(removeUnclaimedFile(place, live));
+  withLeftoversOld([&] {
+    EXPECT_FALSE(removeUnclaimedFile(place, "hiscore.txt.tmp-dis123"));
+    EXPECT_FALSE(removeUnclaimedFile(place, live));
+    std::fclose(displaced);
+    std::fclose(own);
+    EXPECT_TRUE(removeUnclaimedFile(place, "hiscore.txt.tmp-dis123"));
+    EXPECT_TRUE(removeUnclaimedFile(place, live));
+  });
+}
+
+// Another run of the program in this process: it ends one game and then its run.
+void playOtherRun(const std::string& table, const char* name, int32_t score) {
+  TableStore other;
+  other.path = table;
+  HighScoreEntry entries[highScoreCount]{};
+  HighScoreEntry candidate{};
+  std::strcpy(candidate.name, name);
+  candidate.score = score;
+  {
+    const StoreLock lock(other);
+    loadTable(other, highScoreCount, entries);
+    insertEntry(other, entries, candidate);
+  }
+  finishTable(other, entries);
+}
+
+// This game's swap displaced a third game's table, which came just after the
+// check; before this game opens it, another game saves, cleanup and all. The
+// displaced table is new, so no cleanup takes it, and every score is kept.
+TEST_F(HiscoreRaceTest, ATableASwapDisplacedIsNoLeftover) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  setPauseHook([](int) {});  // the other game's wait for the lock, at once
+  bool swapped = false, saved = false;
+  onStep = [&](FileStep step, const std::string& name) {
+    if (step == FileStep::Swap && !swapped) {
+      swapped = true;
+      putInPlace(hiscorePath(), tableFile({{"Old", 900}, {"Cid", 700}}));
+    } else if (swapped && !saved && step == FileStep::Open && isTemporaryName(name)) {
+      saved = true;
+      playOtherRun(hiscorePath(), "Bob", 300);
+    }
+    return 0;
+  };
+  endGame("Ann", 500);
+  finishHighScores();
+  setPauseHook(nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Cid", 700}, {"Ann", 500}, {"Bob", 300}}));
+}
+
+// A file far larger than a table that a swap displaced is told kept where it
+// now stands, and it is: no later cleanup takes it for a leftover.
+TEST_F(HiscoreRaceTest, AHugeFileASwapDisplacedIsKept) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  const std::string huge(largestTable + 1, 'x');
+  once(FileStep::Swap, isTable, [&] { return putInPlace(hiscorePath(), huge), 0; });
+  const std::string err = stderrOf([] { endGame("Ann", 500); });
+  std::vector<std::string> kept;
+  for (const std::string& name : filesIn(folder())) {
+    if (isTemporaryName(name)) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << err;
+  EXPECT_NE(err.find(kept[0]), std::string::npos) << err;
+  withLeftoversOld([] { endGame("Bob", 300); });
+  EXPECT_EQ(readAll(folder() / kept[0]), huge);
+}
+
+// Files named as temporaries are many: those another user planted are passed
+// over without being opened, and a save looks at a few of the player's own
+// leftovers, the next save at the next few, until all are gone.
+TEST_F(HiscoreRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
+  constexpr int planted = 200, leftovers = 100, saves = 12;
+  for (int i = 0; i < leftovers; ++i) writeAll(folder() / ("hiscore.txt.tmp-own" + std::to_string(100 + i)), "half");
+  if (runningAsRoot()) {
+    for (int i = 0; i < planted; ++i) {
+      const fs::path file = folder() / ("hiscore.txt.tmp-pla" + std::to_string(100 + i));
+      writeAll(file, "planted");
+      ASSERT_EQ(::chown(file.c_str(), 54321, 54321), 0);
+    }
+  }
+  int taken = 0;
+  onStep = [&](FileStep step, const std::string& name) {
+    return taken += step == FileStep::Remove && isTemporaryName(name), 0;
+  };
+  std::vector<int> takenBySave;
+  withLeftoversOld([&] {
+    for (int save = 0; save < saves; ++save) {
+      taken = 0;
+      endGame("Ann", 500);
+      takenBySave.push_back(taken);
+    }
+  });
+  EXPECT_GT(takenBySave[0], 0);
+  for (const int n : takenBySave) EXPECT_LE(n, 64);
+  int ownLeft = 0, plantedLeft = 0;
+  for (const std::string& name : filesIn(folder())) {
+    ownLeft += name.rfind("hiscore.txt.tmp-own", 0) == 0;
+    plantedLeft += name.rfind("hiscore.txt.tmp-pla", 0) == 0;
+  }
+  EXPECT_EQ(ownLeft, 0);
+  EXPECT_EQ(plantedLeft, runningAsRoot() ? planted : 0);
 }
 
 // Where files cannot be swapped, a save under the lock is read back like

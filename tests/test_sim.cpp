@@ -547,9 +547,9 @@ TEST_F(SimTest, TheEndOfTheRunPutsBackAScoreAnotherGameReplaced) {
 }
 
 // Games killed at random moments while they end and save: hiscore.txt is
-// always a whole table with valid check values; a dead game's temporary file
-// is gone after the next save, and none is left at the end, even where no
-// lock can be had (a live game's own is never taken for a dead one's).
+// always a whole table with valid check values, even where no lock can be
+// had; a dead game leaves at most its one temporary file, which later saves
+// leave alone while it is new (a live game's own is never taken).
 TEST_F(SimTest, KilledWhileSavingLeavesAWholeTable) {
   std::string game = readAll(demoDir + "/game-over.vsim");
   for (int i = 0; i < 400; ++i) game += "command 53\n";  // each one reads and saves the table
@@ -589,7 +589,9 @@ TEST_F(SimTest, KilledWhileSavingLeavesAWholeTable) {
       }
       fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     }
-    int killedWithTemporary = 0;
+    // A killed game's temporary file stays until it is old enough to be
+    // sure no live game has it: each kill leaves at most one more.
+    int killedWithTemporary = 0, left = 0;
     for (int kill = 0; kill < way.kills; ++kill) {
       std::vector<pid_t> games{startSim(sim, folder, way.closedFolder && root, way.noExchange)};
       if (way.twoWithoutLock || way.twoUsers) games.push_back(startSim(sim, folder, way.twoUsers && root));
@@ -603,17 +605,18 @@ TEST_F(SimTest, KilledWhileSavingLeavesAWholeTable) {
       }
       SCOPED_TRACE("kill " + std::to_string(kill));
       ASSERT_EQ(wholeTableFault(readAll(folder / "hiscore.txt")), "");
-      const auto left = temporariesIn(folder);
+      const int more = static_cast<int>(temporariesIn(folder).size()) - left;
       if (!way.twoWithoutLock && !way.twoUsers) {
-        ASSERT_LE(left.size(), way.closedFolder ? 0u : 1u);
+        ASSERT_LE(more, way.closedFolder ? 0 : 1);
       }
-      killedWithTemporary += static_cast<int>(left.size());
+      killedWithTemporary += more;
+      left += more;
     }
     RecordProperty(std::string("killsDuringSave ") + way.what, killedWithTemporary);
     if (way.closedFolder) fs::permissions(folder, fs::perms::owner_all);
     ASSERT_EQ(script("command 53\n", highScores).exitCode, 0);
     EXPECT_EQ(wholeTableFault(readAll(folder / "hiscore.txt")), "");
-    EXPECT_EQ(temporariesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(static_cast<int>(temporariesIn(folder).size()), left);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "scores/file_system.h"
@@ -12,6 +13,7 @@ namespace {
 
 FileStepHook stepHook = nullptr;
 PauseHook pauseHook = nullptr;
+ClockHook clockHook = nullptr;
 
 }  // namespace
 
@@ -55,6 +57,10 @@ int writeFileText(std::FILE* file, const std::string& name, const std::string& t
 }
 
 void setPauseHook(PauseHook hook) { pauseHook = hook; }
+
+void setClockHook(ClockHook hook) { clockHook = hook; }
+
+int64_t secondsNow() { return clockHook ? clockHook() : static_cast<int64_t>(std::time(nullptr)); }
 
 void pauseFor(int ms) {
   if (pauseHook)

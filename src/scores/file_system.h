@@ -72,8 +72,13 @@ constexpr size_t temporarySuffixLength = 6;
 void claimFile(std::FILE* file);
 
 // Removes the regular file at `name` when no live game has it claimed; true
-// when it was removed.
+// when it was removed. Where files are swapped (POSIX), only a file of the
+// player's own with one name, no larger than a table, and unchanged for
+// `leftoverAge` seconds: a live game stalled between its swap and its claim
+// on what the swap displaced holds nothing yet, and the owner is looked at
+// before anything is opened, so that files another user plants cost little.
 bool removeUnclaimedFile(const Folder& folder, const std::string& name);
+constexpr int64_t leftoverAge = 600;
 
 // The names of the folder's entries; empty when it cannot be listed.
 std::vector<std::string> namesIn(const Folder& folder);
@@ -97,6 +102,11 @@ int writeFileText(std::FILE* file, const std::string& name, const std::string& t
 void pauseFor(int ms);
 using PauseHook = void (*)(int ms);
 void setPauseHook(PauseHook hook);
+
+// The system's time in seconds since 1970, or a test's, when one is set.
+int64_t secondsNow();
+using ClockHook = int64_t (*)();
+void setClockHook(ClockHook hook);
 
 // Flushes the stream and has the system write it to the disk.
 bool syncFile(std::FILE* file);

@@ -225,15 +225,23 @@ std::FILE* createTemporaryFile(const Folder& folder, const std::string& prefix, 
 // already, and waiting would let another user stall the game.
 void claimFile(std::FILE* file) { holdFile(::fileno(file)); }
 
-// Only a file with no other name is taken, and only while it still stands
-// at `name` after its claim was checked.
+// A rename changes a file's status time, so a displaced table is as new as
+// its swap.
+bool mayBeLeftOver(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && st.st_size <= largestTable &&
+         secondsNow() - static_cast<int64_t>(st.st_ctime) >= leftoverAge;
+}
+
+// Taken only while it still stands at `name` after its claim was checked.
 bool removeUnclaimedFile(const Folder& folder, const std::string& name) {
+  struct stat seen {};
+  if (!statAt(folder, name, seen) || !mayBeLeftOver(seen)) return false;
   int error = 0;
   const int fd = openRegular(folder, name, O_RDONLY, error);
   if (fd < 0) return false;
   struct stat opened {
   }, named{};
-  const bool take = holdFile(fd) && ::fstat(fd, &opened) == 0 && opened.st_nlink == 1 && statAt(folder, name, named) &&
+  const bool take = holdFile(fd) && ::fstat(fd, &opened) == 0 && mayBeLeftOver(opened) && statAt(folder, name, named) &&
                     named.st_ino == opened.st_ino && named.st_dev == opened.st_dev &&
                     hookedStep(FileStep::Remove, name) == 0 && ::unlinkat(dirOf(folder), name.c_str(), 0) == 0;
   letGo(fd);

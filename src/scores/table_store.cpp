@@ -68,6 +68,19 @@ bool sameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
   return a.score == b.score && std::strcmp(a.name, b.name) == 0;
 }
 
+// The entries of `now` that `before` lacks, each as many times as it lacks it.
+std::vector<HighScoreEntry> entriesAdded(std::vector<HighScoreEntry> before, const HighScoreEntry* now, int count) {
+  std::vector<HighScoreEntry> added;
+  for (int i = 0; i < count; ++i) {
+    const auto found = std::find_if(before.begin(), before.end(), [&](auto& e) { return sameEntry(e, now[i]); });
+    if (found != before.end())
+      before.erase(found);
+    else
+      added.push_back(now[i]);
+  }
+  return added;
+}
+
 // Puts into a table read from the file what this run holds that it lacks:
 // every unsaved entry, and each unconfirmed one not already there. Returns
 // how many of them took a place.
@@ -118,11 +131,19 @@ int openTablePlace(const TableStore& s, TablePlace& place) {
 
 // Temporary files of games that died while saving: a live game keeps its own
 // claimed from its making to its end, and the file its swap displaced from
-// the moment it can open it.
-void removeDeadTemporaries(const TablePlace& place) {
-  for (const std::string& name : namesIn(place.folder)) {
-    if (isTemporaryOf(name, place.temporaryPrefix())) removeUnclaimedFile(place.folder, name);
+// the moment it can open it. A few are looked at in each save, from where the
+// last one stopped, so that a folder full of files named alike slows no save.
+constexpr size_t cleanupLimit = 64;
+
+void removeDeadTemporaries(TableStore& s, const TablePlace& place) {
+  std::vector<std::string> found;
+  for (std::string& name : namesIn(place.folder)) {
+    if (isTemporaryOf(name, place.temporaryPrefix())) found.push_back(std::move(name));
   }
+  for (size_t i = 0; i < std::min(found.size(), cleanupLimit); ++i) {
+    removeUnclaimedFile(place.folder, found[(s.cleanupNext + i) % found.size()]);
+  }
+  s.cleanupNext += cleanupLimit;
 }
 
 // One write, so that the table goes to the file whole.
@@ -197,8 +218,16 @@ int lookAtDisplaced(TableStore& s, const TablePlace& place, const std::string& t
     claimFile(displaced);
     int placed = 0;
     merged = !isTheTableRead(s, identityOf(displaced));
+    const std::vector<HighScoreEntry> before(table, table + count);
     if (merged) error = readTableFrom(s, displaced, temporary, count, table, placed);
     std::fclose(displaced);
+    // The other games' scores it held are in this run's hands alone now: the
+    // file in place lacks them, and another game may replace it before this
+    // run writes again, so the run keeps them as it keeps its own.
+    if (merged && error == 0) {
+      const std::vector<HighScoreEntry> others = entriesAdded(before, table, count);
+      s.unconfirmedEntries.insert(s.unconfirmedEntries.end(), others.begin(), others.end());
+    }
   }
   // This run's table stood in place, and another game may have read it since:
   // its scores are in the file, for all this run knows.
@@ -419,7 +448,7 @@ void saveTable(TableStore& s, int count, HighScoreEntry* table) {
                   "The high scores are not saved: " + path + " is read-only." + keptNotice);
   }
   const bool locked = s.heldLock != -1;
-  if (!s.lockOnTable) removeDeadTemporaries(place);
+  if (!s.lockOnTable) removeDeadTemporaries(s, place);
   for (int attempt = 1;; ++attempt) {
     bool swapped = false;
     error = writeTableFile(s, place, count, table, swapped);

@@ -41,6 +41,8 @@ struct TableStore {
   intptr_t heldLock = -1;
   bool lockOnTable = false;
   bool lockBusy = false;  // the last wait for the lock ran out
+  // Where the next save's cleanup starts among the temporaries' names.
+  size_t cleanupNext = 0;
   // Each kind of problem is told once per run.
   int reportedProblems = 0;
   std::string playerNotice;

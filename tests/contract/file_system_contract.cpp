@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -35,6 +36,9 @@ namespace {
 // An error code no file operation gives: what the hook answers.
 constexpr int hookError = EDOM;
 
+// A clock by which the files made now are old enough to be a dead game's.
+int64_t leftoversOld() { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; }
+
 class FileSystemContract : public testing::Test {
  protected:
   void SetUp() override {
@@ -46,6 +50,7 @@ class FileSystemContract : public testing::Test {
   }
   void TearDown() override {
     setFileStepHook(nullptr);
+    setClockHook(nullptr);
     steps.clear();
     std::error_code ignored;
     for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
@@ -283,6 +288,7 @@ TEST_F(FileSystemContract, TemporaryFilesAreNewAndClaimedWhileOpen) {
   claimFile(table);
   open.emplace_back("t", table);
   writeAll(at("left.tmp-abc123"), "a dead game's leftover");
+  setClockHook(leftoversOld);
   EXPECT_TRUE(removeUnclaimedFile(folder_, "left.tmp-abc123"));
   EXPECT_FALSE(existsAt("left.tmp-abc123"));
   for (const auto& [name, file] : open) {
@@ -477,6 +483,7 @@ TEST_F(FileSystemContract, TheHookIsCalledAtEveryStepAndCanFailIt) {
        }},
   };
   setFileStepHook(recordStep);
+  setClockHook(leftoversOld);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + std::string(" at step ") + std::to_string(static_cast<int>(c.step)));
     writeAll(at("t"), "a table");
