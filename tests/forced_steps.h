@@ -10,6 +10,7 @@
 
 #include "file_io.h"
 #include "game_fixture.h"
+#include "hiscore_files.h"
 #include "scores/file_system.h"
 
 // What the test does at a step; the step then goes on, or fails with the
@@ -46,9 +47,10 @@ class HiscoreRaceTest : public GameTest {
     };
   }
   static bool isTable(const std::string& name) { return name == "hiscore.txt"; }
-  std::string stderrOf(const std::function<void()>& body) {
-    testing::internal::CaptureStderr();
+  // What `body` put on record.
+  std::string recordOf(const std::function<void()>& body) {
+    recordedLines();
     body();
-    return testing::internal::GetCapturedStderr();
+    return recordedLines();
   }
 };

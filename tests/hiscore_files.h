@@ -46,6 +46,14 @@ inline std::string validLine(int i, const std::string& name, int32_t score) {
 // What a save leaves in the folder: the table and the lock file beside it.
 inline const std::vector<std::string> tableAndLock = {"hiscore.txt", "hiscore.txt.lock"};
 
+// What the save put on record since this was last called, a line each, as
+// the program writes it to standard error.
+inline std::string recordedLines() {
+  std::string lines;
+  for (const std::string& line : takeHighScoreRecord()) lines += "vantrel: " + line + "\n";
+  return lines;
+}
+
 // A clock far enough ahead that the files made now are old enough to be
 // taken for dead games' leftovers; set while `body` runs.
 template <typename Body>

@@ -303,11 +303,11 @@ TEST_F(HighScoresTest, SaveIntoMissingFolderNeitherCrashesNorChangesTheTableAndS
   const std::string path = (folder() / "no-such-folder" / "hiscore.txt").string();
   setHighScorePath(path);
   fillTable({{"A", 9}, {"B", 8}});
-  testing::internal::CaptureStderr();
+  recordedLines();
   saveHighScores(10, highScoreTable);
   saveHighScores(10, highScoreTable);
   EXPECT_EQ(insertHighScore(HighScoreEntry{"C", 10}), 0);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   EXPECT_FALSE(err.empty());
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;  // one message, one line
   EXPECT_FALSE(std::filesystem::exists(folder() / "no-such-folder"));
@@ -335,10 +335,10 @@ TEST_F(HighScoresTest, SaveFailingHalfWayLeavesTheOldFileWhole) {
   rlimit small = old;
   small.rlim_cur = 400;  // less than the table (over 500 bytes), room for the captured message
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  testing::internal::CaptureStderr();
+  recordedLines();
   saveHighScores(10, highScoreTable);
   EXPECT_EQ(insertHighScore(HighScoreEntry{"Third", 1000000}), 2);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -361,9 +361,9 @@ TEST_F(HighScoresTest, SaveFailingHalfWayLeavesTheOldFileWhole) {
 TEST_F(HighScoresTest, FailedSaveWritesNothingToStandardOutput) {
   setHighScorePath((folder() / "missing" / "hiscore.txt").string());
   testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  recordedLines();
   loadHighScores(10, highScoreTable);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out, "");
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
@@ -375,13 +375,13 @@ TEST_F(HighScoresTest, FailedSaveWritesNothingToStandardOutput) {
 // insertion; since the file never came to exist, a load must not throw the scores of earlier games of the run away.
 TEST_F(HighScoresTest, UnwritableFileKeepsTheTableInMemoryAcrossGames) {
   setHighScorePath((folder() / "missing" / "hiscore.txt").string());
-  testing::internal::CaptureStderr();
+  recordedLines();
   endGameWithScore(500);
   ASSERT_EQ(world.gameState, StateGameOver);
   expectEntry(0, "NoName", 500);
 
   endGameWithScore(300);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   expectEntry(0, "NoName", 500);
   expectEntry(1, "NoName", 300);

@@ -83,11 +83,11 @@ TEST_F(HiscoreFaultsTest, FileThatCannotBeReadIsLeftAloneAndTheRunGoesOn) {
     setHighScorePath(path.string());
     c.make(path);
     const auto typeBefore = linkStatus(path).type();
-    testing::internal::CaptureStderr();
+    recordedLines();
     endGame("Ann", 500);
     endGame("Bob", 300);
     raiseEvent(EventShowHighScores);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = recordedLines();
     EXPECT_EQ(linkStatus(path).type(), typeBefore);
     EXPECT_EQ(filesIn(folder()), std::vector<std::string>{"hiscore.txt"});  // nor a lock beside it
     EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
@@ -111,9 +111,9 @@ TEST_F(HiscoreFaultsTest, FileOfAnotherUserIsNotOverwritten) {
   writeAll(hiscorePath(), scores);
   asPlayer(folder(), [&] {
     fs::permissions(hiscorePath(), fs::perms::none);
-    testing::internal::CaptureStderr();
+    recordedLines();
     endGame("Cid", 500);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = recordedLines();
     fs::permissions(hiscorePath(), fs::perms::owner_read);
     EXPECT_EQ(readAll(hiscorePath()), scores);
     EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
@@ -125,12 +125,12 @@ TEST_F(HiscoreFaultsTest, FileOfAnotherUserIsNotOverwritten) {
 // run that it lacks are put back into it, then saved.
 TEST_F(HiscoreFaultsTest, FileReadableAgainGetsTheScoresOfTheRun) {
   fs::create_directory(hiscorePath());
-  testing::internal::CaptureStderr();
+  recordedLines();
   endGame("Ann", 500);
   fs::remove(hiscorePath());
   writeAll(hiscorePath(), tableFile({{"Old", 900}, {"Low", 100}}));
   endGame("Bob", 300);
-  testing::internal::GetCapturedStderr();
+  recordedLines();
   const std::string expected = tableFile({{"Old", 900}, {"Ann", 500}, {"Bob", 300}, {"Low", 100}});
   EXPECT_EQ(readAll(hiscorePath()), expected);
   loadHighScores(10, highScoreTable);
@@ -139,9 +139,9 @@ TEST_F(HiscoreFaultsTest, FileReadableAgainGetsTheScoresOfTheRun) {
 }
 
 TEST_F(HiscoreFaultsTest, MissingFileGetsTheDefaultTableAndNoNotice) {
-  testing::internal::CaptureStderr();
+  recordedLines();
   loadHighScores(10, highScoreTable);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(recordedLines(), "");
   EXPECT_EQ(readAll(hiscorePath()), defaultFile());
   EXPECT_EQ(takeHighScoreProblem(), "");
 }
@@ -238,10 +238,10 @@ TEST_F(HiscoreFaultsTest, ReadOnlyFileIsNotReplaced) {
   const std::string scores = tableFile({{"Old", 900}});
   writeAll(hiscorePath(), scores);
   fs::permissions(hiscorePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  testing::internal::CaptureStderr();
+  recordedLines();
   endGame("Ann", 500);
   endGame("Bob", 300);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   EXPECT_EQ(readAll(hiscorePath()), scores);
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   EXPECT_NE(err.find("read-only"), std::string::npos) << err;
@@ -257,9 +257,9 @@ TEST_F(HiscoreFaultsTest, TableInAClosedFolderIsWrittenInPlace) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   asPlayer(folder(), [&] {
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
-    testing::internal::CaptureStderr();
+    recordedLines();
     endGame("Ann", 500);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = recordedLines();
     fs::permissions(folder(), fs::perms::owner_all);
     EXPECT_EQ(err, "");
     EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
@@ -363,9 +363,9 @@ TEST_F(HiscoreFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
     asNobody([&] {
       resetHighScores();
       setHighScorePath(table.string());
-      testing::internal::CaptureStderr();
+      recordedLines();
       endGame("Cid", 300);
-      const std::string err = testing::internal::GetCapturedStderr();
+      const std::string err = recordedLines();
       if (c.followed) {
         EXPECT_EQ(readAll(precious), tableFile({{"Old", 900}, {"Cid", 300}}));
         return;
@@ -384,9 +384,9 @@ TEST_F(HiscoreFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
   ASSERT_EQ(::lchown(hiscorePath().c_str(), player, nobody().pw_gid), 0);
   resetHighScores();
   setHighScorePath(hiscorePath());
-  testing::internal::CaptureStderr();
+  recordedLines();
   endGame("Bob", 300);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   EXPECT_EQ(readAll(victim), "precious\n");
   EXPECT_NE(err.find("link of another user"), std::string::npos) << err;
 }
@@ -427,10 +427,10 @@ TEST_F(HiscoreFaultsTest, PathsThatHoldNoTableGetNoLockFile) {
     c.make(place / "table");
     resetHighScores();
     setHighScorePath((place / c.name).string());
-    testing::internal::CaptureStderr();
+    recordedLines();
     endGame("Ann", 500);
     raiseEvent(EventShowHighScores);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = recordedLines();
     EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
     EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     std::vector<std::string> left;

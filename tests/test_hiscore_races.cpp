@@ -40,7 +40,7 @@ TEST_F(HiscoreRaceTest, ALinkSwappedInIsNeverWrittenThrough) {
     }
     return 0;
   };
-  const std::string err = stderrOf([] { endGame("Ann", 500); });
+  const std::string err = recordOf([] { endGame("Ann", 500); });
   EXPECT_EQ(readAll(victim), "precious\n");
   EXPECT_NE(err.find("a link was put in its place"), std::string::npos) << err;
   expectEntry(0, "Old", 900);
@@ -55,7 +55,7 @@ TEST_F(HiscoreRaceTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
   writeAll(victim, "precious\n");
   fs::create_hard_link(victim, hiscorePath());
   onStep = [](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; };
-  const std::string err = stderrOf([] { endGame("Ann", 500); });
+  const std::string err = recordOf([] { endGame("Ann", 500); });
   EXPECT_EQ(readAll(victim), "precious\n");
   EXPECT_NE(err.find("other names"), std::string::npos) << err;
   expectEntry(0, "Ann", 500);
@@ -88,7 +88,7 @@ TEST_F(HiscoreRaceTest, WhatASwapDisplacesIsReadOnlyWhenItIsATable) {
       kind.make(hiscorePath());
       return 0;
     });
-    const std::string err = stderrOf([] { endGame("Ann", 500); });
+    const std::string err = recordOf([] { endGame("Ann", 500); });
     EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
     std::vector<fs::path> aside;
     for (const auto& entry : fs::directory_iterator(folder())) {
@@ -194,7 +194,7 @@ TEST_F(HiscoreRaceTest, APlayerWhoDoesNotOwnASharedTableSavesIntoIt) {
   asNobody([&] {
     resetHighScores();
     setHighScorePath(hiscorePath());
-    const std::string err = stderrOf([] {
+    const std::string err = recordOf([] {
       endGame("Ann", 500);
       endGame("Bob", 300);
       finishHighScores();

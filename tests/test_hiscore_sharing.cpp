@@ -103,11 +103,11 @@ TEST_F(HiscoreSharingTest, ALockHeldForLongStopsNoSave) {
   int error = 0;
   const intptr_t stuck = takeLock(error);
   ASSERT_NE(stuck, -1);
-  testing::internal::CaptureStderr();
+  recordedLines();
   endGame("Ann", 500);
   endGame("Bob", 300);
   raiseEvent(EventShowHighScores);
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   releaseLock(stuck);
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   EXPECT_NE(err.find("another game holds " + lockPath()), std::string::npos) << err;
@@ -130,12 +130,12 @@ TEST_F(HiscoreSharingTest, AnUnusableLockFileIsToldOnceAndLosesNothing) {
   ASSERT_TRUE(openFolderOf(hiscorePath(), place, name, error));
   std::FILE* live = createTemporaryFile(place, name + ".tmp-", othersSave, error);
   ASSERT_NE(live, nullptr);
-  testing::internal::CaptureStderr();
+  recordedLines();
   withLeftoversOld([] {
     endGame("Ann", 500);
     endGame("Bob", 300);
   });
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = recordedLines();
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   EXPECT_NE(err.find(lockPath() + " cannot be used as a lock"), std::string::npos) << err;
   EXPECT_NE(takeHighScoreProblem().find("lock file"), std::string::npos);

@@ -93,7 +93,7 @@ TEST_F(HiscoreRaceTest, AHugeFileASwapDisplacedIsKept) {
   raiseEvent(EventShowHighScores);
   const std::string huge(largestTable + 1, 'x');
   once(FileStep::Swap, isTable, [&] { return putInPlace(hiscorePath(), huge), 0; });
-  const std::string err = stderrOf([] { endGame("Ann", 500); });
+  const std::string err = recordOf([] { endGame("Ann", 500); });
   std::vector<std::string> kept;
   for (const std::string& name : filesIn(folder())) {
     if (isTemporaryName(name)) kept.push_back(name);
@@ -196,7 +196,7 @@ TEST_F(HiscoreRaceTest, AHugeTableIsNotRead) {
       if (c.growsWhenRead && step == FileStep::Read && isTable(name)) makeHuge(hiscorePath());
       return 0;
     };
-    const std::string err = stderrOf([] { raiseEvent(EventShowHighScores); });
+    const std::string err = recordOf([] { raiseEvent(EventShowHighScores); });
     const auto size = fs::file_size(hiscorePath());
     expectEntry(0, c.read ? "Old" : "NoName", c.read ? 900 : 0);
     if (c.read) continue;
@@ -221,7 +221,7 @@ TEST_F(HiscoreRaceTest, OnAFullDiskTheTableIsWrittenInPlace) {
     onStep = [](FileStep step, const std::string& name) {
       return step == FileStep::Write && isTemporaryName(name) ? ENOSPC : 0;
     };
-    const std::string err = stderrOf([] { endGame("Ann", 500); });
+    const std::string err = recordOf([] { endGame("Ann", 500); });
     if (fits) {
       EXPECT_EQ(err, "");
       EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
@@ -250,7 +250,7 @@ TEST_F(HiscoreRaceTest, ABusyLockIsWaitedForOnce) {
     endGame(player, 500);
     return waits > 0;
   };
-  const std::string err = stderrOf([&] {
+  const std::string err = recordOf([&] {
     EXPECT_TRUE(wasWaitedFor("Ann"));
     EXPECT_FALSE(wasWaitedFor("Bob"));
     EXPECT_FALSE(wasWaitedFor("Cid"));
@@ -280,7 +280,7 @@ TEST_F(HiscoreRaceTest, ABusyTableThatIsItsOwnLockIsWaitedForOnce) {
     if ((step == FileStep::Lock && at == "hiscore.txt.lock") || step == FileStep::Create) return EACCES;
     return waits += step == FileStep::LockWait, 0;
   };
-  const std::string err = stderrOf([] {
+  const std::string err = recordOf([] {
     for (const char* player : {"Ann", "Bob", "Cid", "Dan", "Eve"}) endGame(player, 500);
   });
   releaseLock(stuck);

@@ -2,6 +2,7 @@
 // records what it is asked, over an image that only fills draw into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "render/field.h"
 #include "render/panel.h"
 #include "scores/file_system.h"
+#include "scores/high_scores.h"
 #include "shell/input.h"
 #include "shell/midend.h"
 #include "shell/null_front_end.h"
@@ -354,6 +356,34 @@ TEST_F(MidEndTest, AnAboutBoxThatLetsTheCallerGoOnHoldsAPlayedScriptUntilItGoes)
   EXPECT_EQ(world.tickCount, 1) << "the expiry that played the command goes on";
   midEnd.tick();
   EXPECT_EQ(world.tickCount, 2);
+}
+
+// A problem with the high-score file is a line on standard error, named as
+// the program that met it, and one notice in the window, however often it is
+// met; what the run's last save meets is recorded once the window has gone.
+TEST_F(MidEndTest, HighScoreProblemsAreRecordedAsTheProgramAndNoticedOnce) {
+  std::filesystem::create_directory(hiscorePath());  // no table can be kept there
+  MidEnd midEnd("vantrel-sim");
+  testing::internal::CaptureStderr();
+  midEnd.create(frontEnd, surface, midEnd.openingClientSize());
+  for (int i = 0; i < 3; ++i) midEnd.commandChosen(CommandHiScore);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("vantrel-sim: cannot read the high scores from " + hiscorePath(), 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  ASSERT_EQ(frontEnd.notices.size(), 1u);
+  EXPECT_NE(frontEnd.notices[0].find(hiscorePath()), std::string::npos) << frontEnd.notices[0];
+
+  midEnd.closed();
+  resetHighScores();  // a run that meets its first problem in its last save
+  setHighScorePath(hiscorePath());
+  reportHighScoreFolderProblem("it is gone");
+  testing::internal::CaptureStderr();
+  std::string error;
+  EXPECT_TRUE(midEnd.finish(error)) << error;
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err,
+            "vantrel-sim: cannot save the high scores to " + hiscorePath() + ": it is gone; they are kept in memory\n");
+  EXPECT_EQ(frontEnd.notices.size(), 1u);
 }
 
 // What the program ends with when its script stops or its player closes it.

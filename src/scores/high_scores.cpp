@@ -30,6 +30,8 @@ void finishHighScores() { finishTable(store, highScoreTable); }
 
 std::string takeHighScoreProblem() { return takeStoreProblem(store); }
 
+std::vector<std::string> takeHighScoreRecord() { return takeStoreRecord(store); }
+
 // A lock still held by a game left mid-save is let go with it.
 void resetHighScores() {
   while (store.lockDepth > 0) unlockStore(store);

@@ -2,6 +2,7 @@
 // check value: the table the panel shows, and the game's store for its file.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "scores/table_format.h"
 
@@ -36,6 +37,10 @@ void finishHighScores();
 // The first problem met with the file, worded for the player, once per run;
 // empty when there was none or it was already taken.
 std::string takeHighScoreProblem();
+
+// Each problem met with the file since the last call, a line for the record
+// (standard error), which the program names itself in.
+std::vector<std::string> takeHighScoreRecord();
 
 // Puts the module back to its state at program start.
 void resetHighScores();

@@ -31,12 +31,12 @@ constexpr int saveAttempts = 20;
 // lock where files cannot be swapped (save later).
 constexpr int tableChanged = -100, tableDisplaced = -101, lockNeeded = -102;
 
-// One line on standard error and, for the player, the notice that ends in
-// what becomes of the scores.
+// One line for the record and, for the player, the notice that ends in what
+// becomes of the scores.
 void report(TableStore& s, int kind, const std::string& message, const std::string& notice) {
   if (s.reportedProblems & kind) return;
   s.reportedProblems |= kind;
-  std::fprintf(stderr, "vantrel: %s\n", message.c_str());
+  s.recordLines.push_back(message);
   if (!s.playerNoticeTaken && s.playerNotice.empty() && !notice.empty()) s.playerNotice = notice;
 }
 
@@ -426,6 +426,8 @@ std::string takeStoreProblem(TableStore& s) {
   s.playerNoticeTaken = true;
   return std::exchange(s.playerNotice, std::string());
 }
+
+std::vector<std::string> takeStoreRecord(TableStore& s) { return std::exchange(s.recordLines, {}); }
 
 void reportFolderProblem(TableStore& s, const std::string& reason) {
   const std::string path = printablePath(s.path);

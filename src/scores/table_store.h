@@ -43,8 +43,10 @@ struct TableStore {
   bool lockBusy = false;  // the last wait for the lock ran out
   // Where the next save's cleanup starts among the temporaries' names.
   size_t cleanupNext = 0;
-  // Each kind of problem is told once per run.
+  // Each kind of problem is told once per run: a line for the record, and
+  // the first notice for the player, each taken by the program.
   int reportedProblems = 0;
+  std::vector<std::string> recordLines;
   std::string playerNotice;
   bool playerNoticeTaken = false;
 };
@@ -85,3 +87,6 @@ bool toldScoresMayBeMissing(const TableStore& store);
 // The first problem met with the file, worded for the player, once per run;
 // empty when there was none or it was already taken.
 std::string takeStoreProblem(TableStore& store);
+
+// Each problem met since the last call, a line for the record.
+std::vector<std::string> takeStoreRecord(TableStore& store);

@@ -1,6 +1,7 @@
 #include "shell/midend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "core/keys.h"
@@ -57,16 +58,21 @@ void MidEnd::create(FrontEnd& frontEnd, DrawingSurface& surface, Point clientSiz
   resized(clientSize);
   showTitle();  // every window opens titled as the game is
   onCreate(*this);
+  tellHighScoreProblems();
 }
 
 void MidEnd::tick() {
   if (closed_ || holding()) return;
-  if (!script_) return dispatchMessage(*this, {MessageTick, 0, 0});
+  if (!script_) {
+    dispatchMessage(*this, {MessageTick, 0, 0});
+    return tellHighScoreProblems();
+  }
   // A played About command holds the script until its box is closed; a
   // modal box's loop keeps the timer going, and those expiries are dropped
   // like any late ones.
   if (aboutUp_) return;
   const ScriptPlayback::Outcome outcome = script_->playTick(*this);
+  tellHighScoreProblems();
   if (outcome != ScriptPlayback::Playing && !closed_) endPlayback(outcome);
 }
 
@@ -84,6 +90,7 @@ void MidEnd::input(const WindowMessage& message) {
   if (!script_) {
     const Rect ball = ballRect(), bat = batRect();
     dispatchMessage(*this, message);
+    tellHighScoreProblems();
     return showBatMove(ball, bat);
   }
   if (message.kind == MessageCommand && message.x == CommandExit) frontEnd_->postClose();
@@ -176,7 +183,21 @@ int MidEnd::closed() {
 
 bool MidEnd::finish(std::string& error) {
   finishHighScores();
+  recordHighScoreProblems();
   return finishRecording(error);
+}
+
+// Each problem with the high-score file a line on standard error, where a
+// terminal shows it and a window never does.
+void MidEnd::recordHighScoreProblems() {
+  for (const std::string& line : takeHighScoreRecord())
+    std::fprintf(stderr, "%s: %s\n", programName_.c_str(), line.c_str());
+}
+
+// And the first one reaches the player once, in the window.
+void MidEnd::tellHighScoreProblems() {
+  recordHighScoreProblems();
+  if (const std::string problem = takeHighScoreProblem(); !problem.empty()) frontEnd_->showNotice(problem.c_str());
 }
 
 void MidEnd::endPlayback(ScriptPlayback::Outcome outcome) {

@@ -101,6 +101,8 @@ class MidEnd final : private WindowHost {
   void showTitle();
   void endPlayback(ScriptPlayback::Outcome outcome);
   void tell(const std::string& message);
+  void recordHighScoreProblems();
+  void tellHighScoreProblems();
   Point gamePoint(Point windowPoint) const;
   Rect windowArea(const Rect& imageArea) const;
 

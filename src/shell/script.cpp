@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/printable.h"
-#include "scores/high_scores.h"
 #include "shell/front_end.h"
 #include "shell/input.h"
 #include "shell/recording.h"
@@ -117,9 +116,6 @@ void dispatchMessage(WindowHost& host, const WindowMessage& m) {
     case MessageKey: onKeyMessage(host, m.x); break;
     case MessageCommand: onCommand(host, static_cast<Command>(m.x)); break;
   }
-  // The first problem with the high-score file reaches the player once, in
-  // the window, besides the line on standard error.
-  if (const std::string problem = takeHighScoreProblem(); !problem.empty()) host.frontEnd().showNotice(problem.c_str());
 }
 
 bool openScript(const std::string& path, std::ifstream& file, std::string& error) {
