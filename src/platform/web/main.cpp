@@ -11,8 +11,7 @@
 
 namespace {
 
-std::unique_ptr<MidEnd> midEnd;  // the page's one run, alive as long as the page
-std::string tablePath;
+std::unique_ptr<MidEnd> midEnd;           // the page's one run, alive as long as the page
 HighScoreEntry uploaded[highScoreCount];  // the last upload read
 
 }  // namespace
@@ -21,16 +20,16 @@ extern "C" {
 
 // Another tab stored a newer table than the one at basePath, from which
 // this tab's table at oursPath grew: the scores it added go into the newer
-// table, at the table's own path.
+// table, the player's.
 EMSCRIPTEN_KEEPALIVE void vantrelMergeTables(const char* basePath, const char* oursPath) {
-  mergeTables(basePath, oursPath, tablePath);
+  mergeTables(basePath, oursPath);
 }
 
 // A file uploaded as the table, written by the page at path: why it is not
 // one, or empty, with its entries kept for the page to show.
 EMSCRIPTEN_KEEPALIVE const char* vantrelReadUpload(const char* path) {
   static std::string problem;
-  problem = readUpload(path, tablePath, uploaded);
+  problem = readUpload(path, uploaded);
   return problem.c_str();
 }
 EMSCRIPTEN_KEEPALIVE int32_t vantrelUploadLimit() { return uploadLimit; }
@@ -43,7 +42,6 @@ EMSCRIPTEN_KEEPALIVE int32_t vantrelUploadedScore(int32_t i) { return uploaded[i
 // --screenshot for the tests. The run goes on after main returns.
 int main(int argc, char** argv) {
   const CommandLine parsed = parseCommandLine(argc, argv);
-  tablePath = parsed.options.hiscorePath;
   midEnd = std::make_unique<MidEnd>("vantrel", parsed.options.scale);
   return startProgram(parsed, pageWindow(), *midEnd).value_or(0);
 }

@@ -4,24 +4,25 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/web/table_upload.h"
 #include "scores/high_scores.h"
+#include "scores/table_format.h"
 
 namespace {
 
-std::vector<HighScoreEntry> readTable(const std::string& path) {
+// A stored copy's entries, read as the game reads a table's text.
+std::vector<HighScoreEntry> readCopy(const std::string& path) {
   std::vector<HighScoreEntry> table(highScoreCount);
-  setHighScorePath(path);
-  loadHighScores(highScoreCount, table.data());
+  readTableText(fileStart(path), highScoreCount, table.data());
   return table;
 }
 
 }  // namespace
 
-void mergeTables(const std::string& basePath, const std::string& oursPath, const std::string& tablePath) {
-  std::vector<HighScoreEntry> base = readTable(basePath);
-  const std::vector<HighScoreEntry> ours = readTable(oursPath);
+void mergeTables(const std::string& basePath, const std::string& oursPath) {
+  std::vector<HighScoreEntry> base = readCopy(basePath);
+  const std::vector<HighScoreEntry> ours = readCopy(oursPath);
   endInvalidCharacterLine();
-  setHighScorePath(tablePath);
   loadHighScores(highScoreCount, highScoreTable);
   for (const HighScoreEntry& entry : ours) {
     const auto same = std::find_if(base.begin(), base.end(), [&](const HighScoreEntry& e) {

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-// Reads the tables at basePath (the stored table as this tab last had it)
+// Reads the copies at basePath (the stored table as this tab last had it)
 // and oursPath (this tab's table since), then puts each entry of ours that
-// base lacks into the table at tablePath, as a game's end puts its score.
-void mergeTables(const std::string& basePath, const std::string& oursPath, const std::string& tablePath);
+// base lacks into the player's table, as a game's end puts its score.
+void mergeTables(const std::string& basePath, const std::string& oursPath);

@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "scores/table_format.h"
 
 namespace {
 
@@ -39,9 +40,16 @@ bool isText(const std::string& bytes) {
 
 }  // namespace
 
-std::string readUpload(const std::string& path, const std::string& tablePath, HighScoreEntry* table) {
+std::string fileStart(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::string bytes(uploadLimit + 1, '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
+}
+
+std::string readUpload(const std::string& path, HighScoreEntry* table) {
+  const std::string bytes = fileStart(path);
   if (bytes.empty()) return "it is empty";
   if (static_cast<long>(bytes.size()) > uploadLimit) return "it is larger than any table can be";
   if (!isText(bytes)) return "it is not a text file";
@@ -50,9 +58,7 @@ std::string readUpload(const std::string& path, const std::string& tablePath, Hi
   bool any = false;
   while (!any && std::getline(lines, line)) any = isTableLine(line);
   if (!any) return "it has no line of a table (a name, a score and a check value)";
-  setHighScorePath(path);
-  loadHighScores(highScoreCount, table);
+  readTableText(bytes, highScoreCount, table);
   endInvalidCharacterLine();
-  setHighScorePath(tablePath);
   return {};
 }
