@@ -316,6 +316,19 @@ TEST_F(HiscoreFaultsTest, LockFileTakesTheTablesPermissions) {
   ::umask(umaskBefore);
 }
 
+// A lock file the game makes has the table's group, so that the group that
+// shares the table can lock it.
+TEST_F(HiscoreFaultsTest, ALockFileTakesTheTablesGroup) {
+  if (!runningAsRoot()) GTEST_SKIP() << "needs a group the player is not in: runs when the suite runs as root";
+  constexpr gid_t group = 54321;
+  writeAll(hiscorePath(), defaultFile());
+  ASSERT_EQ(::chown(hiscorePath().c_str(), static_cast<uid_t>(-1), group), 0);
+  endGame("Ann", 500);
+  struct stat lock {};
+  ASSERT_EQ(::stat((hiscorePath() + ".lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_gid, group);
+}
+
 // A link is followed where only its owner may write the folder; in a shared
 // folder, one its group or anyone may write to, sticky or not, only when it is
 // the player's own, or root's in root's folder (as /tmp): another user's link

@@ -140,6 +140,53 @@ TEST_F(HiscoreRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
   EXPECT_EQ(plantedLeft, runningAsRoot() ? planted : 0);
 }
 
+// A save that failed during the run (no file could be written) keeps the
+// score in memory; the end of the run saves it into the table there is.
+TEST_F(HiscoreRaceTest, TheEndOfARunSavesWhatAFailedSaveKept) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  onStep = [](FileStep step, const std::string&) { return step == FileStep::Write ? EIO : 0; };
+  const std::string err = recordOf([] { endGame("Ann", 500); });
+  EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+  onStep = nullptr;
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}}));
+  finishHighScores();
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
+}
+
+// In a folder that takes no new file, another game rewrote the table in
+// place after this one read it: this game's rewrite reads it again first.
+TEST_F(HiscoreRaceTest, ARewriteInPlaceNeverWritesOverANewerTable) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  bool refused = false, rewritten = false;
+  onStep = [&](FileStep step, const std::string& name) {
+    if (step == FileStep::Create) return refused = true, EACCES;
+    if (refused && !rewritten && step == FileStep::Open && isTable(name)) {
+      rewritten = true;
+      writeAll(hiscorePath(), tableFile({{"Old", 900}, {"Bob", 300}}));
+    }
+    return 0;
+  };
+  endGame("Ann", 500);
+  EXPECT_TRUE(rewritten);
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}, {"Bob", 300}}));
+}
+
+// Two equal scores of one run, saved where there is neither a lock nor a
+// swap: another game's table put in place over them, read when it held the
+// first, gets the second back when the run ends, and only that.
+TEST_F(HiscoreRaceTest, EqualScoresOfARunAreBothKeptWithoutLockOrSwap) {
+  fs::create_directory(hiscorePath() + ".lock");
+  onStep = [](FileStep step, const std::string&) { return step == FileStep::Swap ? ENOSYS : 0; };
+  recordOf([] {
+    endGame("Ann", 500);
+    endGame("Ann", 500);
+  });
+  putInPlace(hiscorePath(), tableFile({{"Cid", 800}, {"Ann", 500}}));
+  recordOf([] { finishHighScores(); });
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Cid", 800}, {"Ann", 500}, {"Ann", 500}}));
+}
+
 // Where files cannot be swapped, a save under the lock is read back like
 // any other: a game without the lock renamed its table over this one just
 // after, and this run's score is written again into it.

@@ -12,6 +12,7 @@
 #include "core/keys.h"
 #include "core/session.h"
 #include "core/world.h"
+#include "file_io.h"
 #include "game_fixture.h"
 #include "recording_front_end.h"
 #include "render/field.h"
@@ -609,17 +610,41 @@ TEST_F(RunProgramTest, EachWayOutHasItsExitCodeAndItsMessage) {
   }
 }
 
-// A score whose save failed during play is saved once the window has gone.
+// A score whose save failed during play is saved once the window has gone,
+// however the run ends: closed by the player (0), closed before its script
+// ended with a screenshot to take (1), or at a bad script line (2).
 TEST_F(RunProgramTest, TheRunsLastSaveComesAfterTheLoop) {
-  const std::string table = hiscorePath();
-  const char* args[] = {"vantrel", "--hiscore", table.c_str()};
-  ProgramPlatform platform;
-  platform.loop = [&](MidEnd&) {
-    setFileStepHook([](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; });
-    endGame("AB", 500);
-    setFileStepHook(nullptr);
-    ASSERT_FALSE(std::filesystem::exists(table)) << "the save during play failed";
+  const std::string table = hiscorePath(), script = (folder() / "run.vsim").string();
+  const std::string shot = (folder() / "shot.png").string();
+  const struct {
+    const char* what;
+    std::string lines;
+    bool screenshot;
+    int exitCode;
+  } cases[] = {
+      {"closed", "", false, 0},
+      {"closed before the screenshot", "tick 100\n", true, 1},
+      {"a bad script line", "wobble\n", false, 2},
   };
-  EXPECT_EQ(runProgram(parseCommandLine(3, args), platform), 0);
-  EXPECT_TRUE(std::filesystem::exists(table));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetGame();
+    std::filesystem::remove(table);
+    std::vector<const char*> args = {"vantrel", "--hiscore", table.c_str()};
+    if (!c.lines.empty()) {
+      writeAll(script, c.lines);
+      args.insert(args.end(), {"--play", script.c_str()});
+    }
+    if (c.screenshot) args.insert(args.end(), {"--screenshot", shot.c_str()});
+    ProgramPlatform platform;
+    platform.loop = [&](MidEnd& midEnd) {
+      setFileStepHook([](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; });
+      endGame("AB", 500);
+      setFileStepHook(nullptr);
+      ASSERT_FALSE(std::filesystem::exists(table)) << "the save during play failed";
+      midEnd.tick();
+    };
+    EXPECT_EQ(runProgram(parseCommandLine(static_cast<int>(args.size()), args.data()), platform), c.exitCode);
+    EXPECT_NE(readAll(table).find("AB "), std::string::npos);
+  }
 }
