@@ -128,6 +128,10 @@ int swapFiles(const Folder& folder, const std::string& a, const std::string& b);
 // moment: the browser's file system, which is a page's own.
 bool othersShareFiles();
 
+// True when users other than its owner may make and replace names in the
+// folder: its group or everyone may write to it, sticky or not.
+bool isSharedFolder(const Folder& folder);
+
 // Removes the name `name`: 0 or an error code.
 int removeFile(const Folder& folder, const std::string& name);
 

@@ -135,6 +135,8 @@ mode_t modeOf(const Folder& folder, const std::string& model, gid_t& group) {
   return 0666 & ~mask;
 }
 
+bool isSharedMode(mode_t folderMode) { return (folderMode & (S_IWGRP | S_IWOTH)) != 0; }
+
 // A folder only its owner may write holds only the owner's links (or root's),
 // whom the player trusts by keeping the table there. A folder its group or
 // anyone may write to, sticky or not, is shared: a link there is followed
@@ -144,7 +146,7 @@ bool trustedLink(const std::string& link, const struct stat& linkStat) {
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return true;  // then nothing is opened through it either
-  if (!(st.st_mode & (S_IWGRP | S_IWOTH))) return true;
+  if (!isSharedMode(st.st_mode)) return true;
   return linkStat.st_uid == ::geteuid() || (linkStat.st_uid == 0 && st.st_uid == 0);
 }
 
@@ -328,6 +330,11 @@ int swapFiles([[maybe_unused]] const Folder& folder, [[maybe_unused]] const std:
 #else
   return ENOSYS;
 #endif
+}
+
+bool isSharedFolder(const Folder& folder) {
+  struct stat st {};
+  return ::fstat(dirOf(folder), &st) == 0 && isSharedMode(st.st_mode);
 }
 
 bool othersShareFiles() {

@@ -232,6 +232,10 @@ int swapFiles(const Folder&, const std::string&, const std::string& b) {
 
 bool othersShareFiles() { return true; }
 
+// Windows shares a folder through its access list, which the game does not
+// read; a player's data folder is the player's own.
+bool isSharedFolder(const Folder&) { return false; }
+
 int removeFile(const Folder& folder, const std::string& name) {
   if (const int error = hookedStep(FileStep::Remove, name)) return error;
   return DeleteFileA(pathOf(folder, name).c_str()) ? 0 : errorOf(GetLastError());

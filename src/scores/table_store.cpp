@@ -154,11 +154,14 @@ int writeTable(std::FILE* file, const std::string& name, int count, const HighSc
 // A save replaces only the table this run read and merged into.
 bool isTheTableRead(const TableStore& s, const FileIdentity& now) { return !s.tableRead || now == s.readIdentity; }
 
-// Fills the table from an open table file and merges what the run holds;
-// `placed` tells how many of those took a place. 0, or why it cannot be read.
-int readTableFrom(TableStore& s, std::FILE* file, const std::string& name, int count, HighScoreEntry* table,
-                  int& placed) {
+// Fills the table from an open table file of the place and merges what the
+// run holds; `placed` tells how many of those took a place. 0, or why it
+// cannot be read. In a shared folder a file with another name may be a
+// private file of the player's that someone linked there: it is not read.
+int readTableFrom(TableStore& s, const TablePlace& place, std::FILE* file, const std::string& name, int count,
+                  HighScoreEntry* table, int& placed) {
   const FileIdentity identity = identityOf(file);
+  if (identity.names > 1 && isSharedFolder(place.folder)) return otherNames;
   std::string text;
   if (const int error = readFileText(file, name, largestTable, text)) return error;
   std::vector<HighScoreEntry> loaded(static_cast<size_t>(count));
@@ -185,7 +188,7 @@ int readTableFile(TableStore& s, const TablePlace& place, int count, HighScoreEn
   int error = 0;
   std::FILE* file = openRegularFile(place.folder, place.name, FileAccess::Read, error);
   if (file) {
-    error = readTableFrom(s, file, place.name, count, table, placed);
+    error = readTableFrom(s, place, file, place.name, count, table, placed);
     std::fclose(file);
     return error;
   }
@@ -219,7 +222,7 @@ int lookAtDisplaced(TableStore& s, const TablePlace& place, const std::string& t
     int placed = 0;
     merged = !isTheTableRead(s, identityOf(displaced));
     const std::vector<HighScoreEntry> before(table, table + count);
-    if (merged) error = readTableFrom(s, displaced, temporary, count, table, placed);
+    if (merged) error = readTableFrom(s, place, displaced, temporary, count, table, placed);
     std::fclose(displaced);
     // The other games' scores it held are in this run's hands alone now: the
     // file in place lacks them, and another game may replace it before this

@@ -301,6 +301,26 @@ TEST_F(FileSystemContract, TemporaryFilesAreNewAndClaimedWhileOpen) {
   }
 }
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// A folder is shared when anyone but its owner may make names in it.
+TEST_F(FileSystemContract, AFolderIsSharedWhenOthersMayWriteIt) {
+  const struct {
+    fs::perms mode;
+    bool shared;
+  } cases[] = {
+      {fs::perms(0755), false},
+      {fs::perms(0775), true},
+      {fs::perms(0757), true},
+      {fs::perms::all | fs::perms::sticky_bit, true},
+  };
+  for (const auto& c : cases) {
+    fs::permissions(root_, c.mode);
+    EXPECT_EQ(isSharedFolder(folder_), c.shared) << static_cast<int>(c.mode);
+  }
+  fs::permissions(root_, fs::perms::owner_all);
+}
+#endif
+
 TEST_F(FileSystemContract, AFolderListsItsEntries) {
   writeAll(at("a"), "a");
   writeAll(at("b.tmp-123456"), "b");
