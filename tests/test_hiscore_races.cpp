@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "other_users.h"
 #include "scores/file_system.h"
 #include "scores/high_scores.h"
+#include "scores/table_store.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,148 @@ TEST_F(HiscoreRaceTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
   EXPECT_EQ(readAll(victim), "precious\n");
   EXPECT_NE(err.find("other names"), std::string::npos) << err;
   expectEntry(0, "Ann", 500);
+}
+
+// Another run of the program in this process: it ends one game and then its run.
+void playOtherRun(const std::string& table, const char* name, int32_t score) {
+  TableStore other;
+  other.path = table;
+  HighScoreEntry entries[highScoreCount]{};
+  HighScoreEntry candidate{};
+  std::strcpy(candidate.name, name);
+  candidate.score = score;
+  {
+    const StoreLock lock(other);
+    loadTable(other, highScoreCount, entries);
+    insertEntry(other, entries, candidate);
+  }
+  finishTable(other, entries);
+}
+
+// This game's swap displaced a third game's table, which came just after the
+// check; before this game opens it, another game saves, cleanup and all. The
+// displaced table is new, so no cleanup takes it, and every score is kept.
+TEST_F(HiscoreRaceTest, ATableASwapDisplacedIsNoLeftover) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  setPauseHook([](int) {});  // the other game's wait for the lock, at once
+  bool swapped = false, saved = false;
+  onStep = [&](FileStep step, const std::string& name) {
+    if (step == FileStep::Swap && !swapped) {
+      swapped = true;
+      putInPlace(hiscorePath(), tableFile({{"Old", 900}, {"Cid", 700}}));
+    } else if (swapped && !saved && step == FileStep::Open && isTemporaryName(name)) {
+      saved = true;
+      playOtherRun(hiscorePath(), "Bob", 300);
+    }
+    return 0;
+  };
+  endGame("Ann", 500);
+  finishHighScores();
+  setPauseHook(nullptr);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Cid", 700}, {"Ann", 500}, {"Bob", 300}}));
+}
+
+// A file far larger than a table that a swap displaced is told kept where it
+// now stands, and it is: no later cleanup takes it for a leftover.
+TEST_F(HiscoreRaceTest, AHugeFileASwapDisplacedIsKept) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  const std::string huge(largestTable + 1, 'x');
+  once(FileStep::Swap, isTable, [&] { return putInPlace(hiscorePath(), huge), 0; });
+  const std::string err = recordOf([] { endGame("Ann", 500); });
+  std::vector<std::string> kept;
+  for (const std::string& name : filesIn(folder())) {
+    if (isTemporaryName(name)) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << err;
+  EXPECT_NE(err.find(kept[0]), std::string::npos) << err;
+  withLeftoversOld([] { endGame("Bob", 300); });
+  EXPECT_EQ(readAll(folder() / kept[0]), huge);
+}
+
+// Files named as temporaries are many: those another user planted are passed
+// over without being opened, and a save looks at a few of the player's own
+// leftovers, the next save at the next few, until all are gone.
+TEST_F(HiscoreRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
+  constexpr int planted = 200, leftovers = 100, saves = 12;
+  for (int i = 0; i < leftovers; ++i) writeAll(folder() / ("hiscore.txt.tmp-own" + std::to_string(100 + i)), "half");
+  if (runningAsRoot()) {
+    for (int i = 0; i < planted; ++i) {
+      const fs::path file = folder() / ("hiscore.txt.tmp-pla" + std::to_string(100 + i));
+      writeAll(file, "planted");
+      ASSERT_EQ(::chown(file.c_str(), 54321, 54321), 0);
+    }
+  }
+  int taken = 0;
+  onStep = [&](FileStep step, const std::string& name) {
+    return taken += step == FileStep::Remove && isTemporaryName(name), 0;
+  };
+  std::vector<int> takenBySave;
+  withLeftoversOld([&] {
+    for (int save = 0; save < saves; ++save) {
+      taken = 0;
+      endGame("Ann", 500);
+      takenBySave.push_back(taken);
+    }
+  });
+  EXPECT_GT(takenBySave[0], 0);
+  for (const int n : takenBySave) EXPECT_LE(n, 64);
+  int ownLeft = 0, plantedLeft = 0;
+  for (const std::string& name : filesIn(folder())) {
+    ownLeft += name.rfind("hiscore.txt.tmp-own", 0) == 0;
+    plantedLeft += name.rfind("hiscore.txt.tmp-pla", 0) == 0;
+  }
+  EXPECT_EQ(ownLeft, 0);
+  EXPECT_EQ(plantedLeft, runningAsRoot() ? planted : 0);
+}
+
+// A save that failed during the run (no file could be written) keeps the
+// score in memory; the end of the run saves it into the table there is.
+TEST_F(HiscoreRaceTest, TheEndOfARunSavesWhatAFailedSaveKept) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  onStep = [](FileStep step, const std::string&) { return step == FileStep::Write ? EIO : 0; };
+  const std::string err = recordOf([] { endGame("Ann", 500); });
+  EXPECT_NE(err.find("Input/output error"), std::string::npos) << err;
+  onStep = nullptr;
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}}));
+  finishHighScores();
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}}));
+}
+
+// In a folder that takes no new file, another game rewrote the table in
+// place after this one read it: this game's rewrite reads it again first.
+TEST_F(HiscoreRaceTest, ARewriteInPlaceNeverWritesOverANewerTable) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  raiseEvent(EventShowHighScores);
+  bool refused = false, rewritten = false;
+  onStep = [&](FileStep step, const std::string& name) {
+    if (step == FileStep::Create) return refused = true, EACCES;
+    if (refused && !rewritten && step == FileStep::Open && isTable(name)) {
+      rewritten = true;
+      writeAll(hiscorePath(), tableFile({{"Old", 900}, {"Bob", 300}}));
+    }
+    return 0;
+  };
+  endGame("Ann", 500);
+  EXPECT_TRUE(rewritten);
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}, {"Bob", 300}}));
+}
+
+// Two equal scores of one run, saved where there is neither a lock nor a
+// swap: another game's table put in place over them, read when it held the
+// first, gets the second back when the run ends, and only that.
+TEST_F(HiscoreRaceTest, EqualScoresOfARunAreBothKeptWithoutLockOrSwap) {
+  fs::create_directory(hiscorePath() + ".lock");
+  onStep = [](FileStep step, const std::string&) { return step == FileStep::Swap ? ENOSYS : 0; };
+  recordOf([] {
+    endGame("Ann", 500);
+    endGame("Ann", 500);
+  });
+  putInPlace(hiscorePath(), tableFile({{"Cid", 800}, {"Ann", 500}}));
+  recordOf([] { finishHighScores(); });
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Cid", 800}, {"Ann", 500}, {"Ann", 500}}));
 }
 
 // A swap displaces what another user put at the table's name: a link to a

@@ -97,7 +97,8 @@ TEST_F(HiscoreSharingTest, AScoreWithoutAPlaceIsOfferedToTheNewerTable) {
 }
 
 // Another game is stuck inside its save: this one waits a moment, then saves
-// without the lock, says so once, and every later save goes through too.
+// without the lock, says so once, and every later save goes through too;
+// where files cannot be swapped, they wait until it lets go or the run ends.
 TEST_F(HiscoreSharingTest, ALockHeldForLongStopsNoSave) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   int error = 0;
@@ -109,6 +110,7 @@ TEST_F(HiscoreSharingTest, ALockHeldForLongStopsNoSave) {
   raiseEvent(EventShowHighScores);
   const std::string err = recordedLines();
   releaseLock(stuck);
+  finishHighScores();
   EXPECT_EQ(countOccurrences(err, "\n"), 1) << err;
   EXPECT_NE(err.find("another game holds " + lockPath()), std::string::npos) << err;
   EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Ann", 500}, {"Bob", 300}}));

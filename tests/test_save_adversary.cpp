@@ -207,8 +207,8 @@ TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
 
       const fs::path table = folder_ / "hiscore.txt";
       struct stat at {};
-      const bool isTable = ::lstat(table.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_nlink == 1 &&
-                           at.st_size <= largestTable;
+      const bool isTable =
+          ::lstat(table.c_str(), &at) == 0 && S_ISREG(at.st_mode) && at.st_nlink == 1 && at.st_size <= largestTable;
       const bool moved = adversary.calls > step, saving = step <= puts.back();
       const bool tableKept = !moved || std::string(move.at) != "hiscore.txt";  // else theirs replaced it
       if (isTable) {

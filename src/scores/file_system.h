@@ -123,6 +123,9 @@ int placeFile(const Folder& folder, const std::string& from, const std::string& 
 // at: 0, ENOENT when either is missing, or another error code where the
 // system cannot swap files (then replaceFile serves).
 int swapFiles(const Folder& folder, const std::string& a, const std::string& b);
+// False where the system has no way to swap files (Windows, the browser);
+// where it has one, a file system may still refuse (swapFiles tells).
+bool canSwapFiles();
 
 // False where no other program can write the table's folder at the same
 // moment: the browser's file system, which is a page's own.

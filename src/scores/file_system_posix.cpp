@@ -332,6 +332,14 @@ int swapFiles([[maybe_unused]] const Folder& folder, [[maybe_unused]] const std:
 #endif
 }
 
+bool canSwapFiles() {
+#ifdef RENAME_EXCHANGE
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool isSharedFolder(const Folder& folder) {
   struct stat st {};
   return ::fstat(dirOf(folder), &st) == 0 && isSharedMode(st.st_mode);

@@ -232,6 +232,8 @@ int swapFiles(const Folder&, const std::string&, const std::string& b) {
 
 bool othersShareFiles() { return true; }
 
+bool canSwapFiles() { return false; }
+
 // Windows shares a folder through its access list, which the game does not
 // read; a player's data folder is the player's own.
 bool isSharedFolder(const Folder&) { return false; }

@@ -261,10 +261,10 @@ int putInPlace(TableStore& s, const TablePlace& place, const std::string& tempor
   // game holds the lock, its save, checked before this one, may follow it
   // and write this one's over unseen. This run's scores wait for the lock.
   if (s.readIdentity.exists && s.heldLock == -1 && s.lockBusy) return lockNeeded;
-  // Nothing to swap with: a table another game made since is never replaced
-  // unread.
-  error = s.readIdentity.exists ? replaceFile(place.folder, temporary, place.name)
-                                : placeFile(place.folder, temporary, place.name);
+  // Where this run found no table, one another game made since is never
+  // replaced unread.
+  error = s.tableRead && !s.readIdentity.exists ? placeFile(place.folder, temporary, place.name)
+                                                : replaceFile(place.folder, temporary, place.name);
   if (error == 0) {
     markWritten(s);
     s.readIdentity = written;
@@ -396,13 +396,21 @@ void lockStore(TableStore& s) {
   s.lockBusy = s.heldLock == -1 && error == ETIMEDOUT;
   if (s.heldLock != -1) return;
   const std::string shownLock = place.shown(lockName);
-  if (error == ETIMEDOUT) {
+  if (error == ETIMEDOUT && (canSwapFiles() || s.lockOnTable || lockName == place.name)) {
     report(s, ProblemLockBusy,
            "another game holds " + shownLock +
                " longer than a save takes; the high scores are saved without it, "
                "keeping every game's scores",
            "Another game is holding the lock on the high scores. They are saved without it, keeping every game's "
            "scores.");
+    return;
+  }
+  if (error == ETIMEDOUT) {  // see putInPlace
+    report(s, ProblemLockBusy,
+           "another game holds " + shownLock +
+               " longer than a save takes; the high scores are saved once it lets go, or when the program ends",
+           "Another game is holding the lock on the high scores. They are saved once it lets go, or when the "
+           "program ends.");
     return;
   }
   const std::string reason = fileErrorText(error);
