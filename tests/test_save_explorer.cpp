@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,8 @@ struct Case {
   bool lockIsAFolder = false;  // no lock file can be made
   bool noSwap = false;         // the system cannot swap files
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 // Memory, where the system has a file system there: thousands of orders each
 // sync the table to the disk.
