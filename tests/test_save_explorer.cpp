@@ -1,28 +1,25 @@
-// The whole save explored: two games end at once on one table, and they take
-// turns at every step of the file helper in every order up to a bound,
-// with ties, an unusable lock and a system that cannot swap files. After
-// each order: every score is in the table or its player was told, the
-// table is whole, nothing but the table and its lock is left, and no game
-// waited past one timeout.
+// The whole save explored on the file system in memory: two games end at
+// once on one table, and they take turns at every step of the file helper
+// in every order up to a bound, with ties, an unusable lock and a system
+// that cannot swap files. After each order: every score is in the table or
+// its player was told, the table is whole, nothing but the table and its
+// lock is left, and no game waited past one timeout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "file_io.h"
 #include "hiscore_files.h"
+#include "memory_files/memory_files.h"
 #include "scores/table_store.h"
 #include "step_explorer.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -79,20 +76,11 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
-// Memory, where the system has a file system there: thousands of orders each
-// sync the table to the disk.
-fs::path explorationRoot() {
-  std::error_code error;
-  return fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-}
+const std::string folder = "/home/game", tablePath = folder + "/hiscore.txt";
 
 class SaveExplorerTest : public testing::TestWithParam<Case> {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  fs::path folder_ = explorationRoot() / ("vantrel-explore-" + std::to_string(::getpid()));
+  void TearDown() override { memory_files::reset(); }
 };
 
 TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
@@ -102,16 +90,15 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
   if (c.noSwap)
     explorer.fault = [](int, FileStep kind, const std::string&) { return kind == FileStep::Swap ? ENOSYS : 0; };
   const auto setUp = [&] {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-    fs::create_directories(folder_);
-    if (!c.before.empty()) writeAll(folder_ / "hiscore.txt", tableFile(c.before));
-    if (c.lockIsAFolder) fs::create_directory(folder_ / "hiscore.txt.lock");
+    memory_files::reset();
+    memory_files::makeFolder(folder, memory_files::player, 0755);
+    if (!c.before.empty()) memory_files::writeFile(tablePath, tableFile(c.before));
+    if (c.lockIsAFolder) memory_files::makeFolder(tablePath + ".lock", memory_files::player, 0755);
     players.clear();
     std::vector<StepExplorer::Game> games;
     for (const Entries& scores : {c.a, c.b}) {
       auto p = std::make_unique<Player>();
-      p->store.path = (folder_ / "hiscore.txt").string();
+      p->store.path = tablePath;
       p->scores = scores;
       games.push_back([q = p.get()] { playRun(*q); });
       players.push_back(std::move(p));
@@ -121,7 +108,7 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
   // Each score is in the table, unless its player was told it may not be;
   // the table holds nothing else.
   const auto check = [&](const std::vector<StepExplorer::Step>&) {
-    const std::string table = readAll(folder_ / "hiscore.txt");
+    const std::string table = memory_files::isRegularFile(tablePath) ? memory_files::textOf(tablePath) : "";
     std::vector<std::string> whole;
     for (int kept = 0; kept < 4; ++kept) {
       Entries expected = c.before;
@@ -131,7 +118,7 @@ TEST_P(SaveExplorerTest, EveryOrderKeepsEveryScore) {
       }
       whole.push_back(tableFile(bestTen(expected)));
     }
-    std::vector<std::string> left = filesIn(folder_);
+    std::vector<std::string> left = memory_files::namesIn(folder);
     std::erase(left, "hiscore.txt.lock");
     bool waitedTooLong = false;
     for (const auto& p : players) waitedTooLong |= p->longestWait > oneTimeout;
