@@ -221,7 +221,11 @@ int lookAtDisplaced(TableStore& s, const TablePlace& place, const std::string& t
     claimFile(displaced);
     int placed = 0;
     merged = !isTheTableRead(s, identityOf(displaced));
-    const std::vector<HighScoreEntry> before(table, table + count);
+    // What this run held before: its table and its own scores, which the
+    // merge may place again.
+    std::vector<HighScoreEntry> before(table, table + count);
+    before.insert(before.end(), s.unsavedEntries.begin(), s.unsavedEntries.end());
+    before.insert(before.end(), s.unconfirmedEntries.begin(), s.unconfirmedEntries.end());
     if (merged) error = readTableFrom(s, place, displaced, temporary, count, table, placed);
     std::fclose(displaced);
     // The other games' scores it held are in this run's hands alone now: the
@@ -396,7 +400,7 @@ void lockStore(TableStore& s) {
   s.lockBusy = s.heldLock == -1 && error == ETIMEDOUT;
   if (s.heldLock != -1) return;
   const std::string shownLock = place.shown(lockName);
-  if (error == ETIMEDOUT && (canSwapFiles() || s.lockOnTable || lockName == place.name)) {
+  if (error == ETIMEDOUT && (canSwapFiles() || lockName == place.name)) {
     report(s, ProblemLockBusy,
            "another game holds " + shownLock +
                " longer than a save takes; the high scores are saved without it, "

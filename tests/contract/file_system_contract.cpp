@@ -436,7 +436,7 @@ TEST_F(FileSystemContract, ALockShutsOutASecondTakerUntilReleased) {
 
 TEST_F(FileSystemContract, EachOwnErrorCodeHasWordsOfItsOwn) {
   std::set<std::string> texts;
-  for (const int code : {notRegularFile, untrustedLink, linkInPlace, tableTooLarge}) {
+  for (const int code : {notRegularFile, untrustedLink, linkInPlace, tableTooLarge, otherNames}) {
     const std::string text = fileErrorText(code);
     EXPECT_FALSE(text.empty()) << code;
     EXPECT_NE(text, std::strerror(code)) << code;

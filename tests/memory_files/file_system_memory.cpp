@@ -126,7 +126,7 @@ void unlink(const NodePtr& folder, const std::string& name) {
 }
 
 FileIdentity identityOfNode(const Node& node) {
-  return {true, node.kind == Node::File, 1, node.index, static_cast<int64_t>(node.data.size()), node.written,
+  return {true,      node.kind == Node::File, 1, node.index, static_cast<int64_t>(node.data.size()), node.written,
           node.names};
 }
 
@@ -296,12 +296,12 @@ std::FILE* openRegularFile(const Folder& folder, const std::string& name, FileAc
   if ((error = hookedStep(FileStep::Open, name)) != 0) return nullptr;
   const NodePtr node = entryAt(folderOf(folder), name);
   const bool write = access == FileAccess::ReadWrite;
-  error = !node                           ? ENOENT
-          : node->kind == Node::Link      ? linkInPlace
-          : node->kind == Node::Folder    ? EISDIR
-          : node->kind == Node::Fifo      ? notRegularFile
+  error = !node                             ? ENOENT
+          : node->kind == Node::Link        ? linkInPlace
+          : node->kind == Node::Folder      ? EISDIR
+          : node->kind == Node::Fifo        ? notRegularFile
           : !allows(*node, write ? 06 : 04) ? EACCES
-                                          : 0;
+                                            : 0;
   return error ? nullptr : streamOf(node, write ? "r+" : "r");
 }
 
