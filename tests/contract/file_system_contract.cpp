@@ -3,7 +3,8 @@
 // changes when the file does, temporary files are new and claimed while
 // open, names are replaced, swapped and removed in one step, permissions and
 // locks hold, and the tests' hook reaches every step. Run over the POSIX
-// body on Linux and on the browser's file system, and over the Windows body.
+// body on Linux and on the browser's file system, over the Windows body, and
+// over the body in memory the save's tests use (VANTREL_MEMORY_FILES).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@
 
 #include "file_io.h"
 #include "scores/file_system.h"
+#ifdef VANTREL_MEMORY_FILES
+#include "memory_files/memory_files.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -39,25 +43,120 @@ constexpr int hookError = EDOM;
 // A clock by which the files made now are old enough to be a dead game's.
 int64_t leftoversOld() { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; }
 
+// The files a test makes and looks at in the folder under test, named in
+// it: on the disk, or in the file system in memory.
+class TestFiles {
+ public:
+#ifdef VANTREL_MEMORY_FILES
+  TestFiles() : root_("/home/contract") {
+    memory_files::reset();
+    memory_files::makeFolder(root_, memory_files::player, 0755);
+  }
+  ~TestFiles() { memory_files::reset(); }
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+  void put(const std::string& name, const std::string& text) const {
+    memory_files::writeFile(path(name), text, memory_files::player, 0666 & ~currentUmask());
+  }
+  std::string text(const std::string& name) const { return memory_files::textOf(path(name)); }
+  void makeFolder(const std::string& name) const { memory_files::makeFolder(path(name), memory_files::player, 0755); }
+  std::string makeLink(const std::string& name, const std::string& target) const {
+    memory_files::makeLink(path(name), target, memory_files::player);
+    return {};
+  }
+  std::string makeFifo(const std::string& name) const {
+    memory_files::makeFifo(path(name), memory_files::player);
+    return {};
+  }
+  void setMode(const std::string& name, fs::perms mode) const {
+    memory_files::setMode(name.empty() ? root_ : path(name), static_cast<uint32_t>(mode));
+  }
+  fs::perms mode(const std::string& name) const { return static_cast<fs::perms>(memory_files::modeOf(path(name))); }
+  void rename(const std::string& from, const std::string& to) const { memory_files::renameEntry(path(from), path(to)); }
+  // Its clock moves on at every write: a time cannot be set back.
+  fs::file_time_type writtenTime(const std::string&) const { return {}; }
+  void setWrittenTime(const std::string&, fs::file_time_type) const {}
+  void removeAll() const {
+    for (const std::string& name : memory_files::namesIn(root_)) memory_files::removeName(path(name));
+    memory_files::removeName(root_);
+  }
+#else
+  TestFiles() : root_(fs::temp_directory_path() / ("vantrel-contract-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(root_);
+  }
+  ~TestFiles() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root_, ignored);
+  }
+  std::string path(const std::string& name) const { return (root_ / name).string(); }
+  void put(const std::string& name, const std::string& text) const { writeAll(root_ / name, text); }
+  std::string text(const std::string& name) const { return readAll(root_ / name); }
+  void makeFolder(const std::string& name) const { fs::create_directory(root_ / name); }
+  // Empty, or why this system makes none.
+  std::string makeLink(const std::string& name, const std::string& target) const {
+#ifdef _WIN32
+    // Wine says it made one and makes nothing.
+    if (!CreateSymbolicLinkA(path(name).c_str(), target.c_str(), 0x2 /* unprivileged */) ||
+        GetFileAttributesA(path(name).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      return "this Windows makes no links for a player";
+    }
+    return {};
+#else
+    std::error_code error;
+    fs::create_symlink(target, root_ / name, error);
+    return error ? "this file system makes no links: " + error.message() : std::string();
+#endif
+  }
+  std::string makeFifo([[maybe_unused]] const std::string& name) const {
+#ifdef _WIN32
+    return "Windows has no FIFOs in folders: its pipes have names of their own";
+#else
+    if (::mkfifo(path(name).c_str(), 0600) != 0)
+      return std::string("this file system makes no FIFOs: ") + std::strerror(errno);
+    return {};
+#endif
+  }
+  // The folder itself when `name` is empty.
+  void setMode(const std::string& name, fs::perms mode) const { fs::permissions(root_ / name, mode); }
+  fs::perms mode(const std::string& name) const { return fs::status(root_ / name).permissions(); }
+  void rename(const std::string& from, const std::string& to) const { fs::rename(root_ / from, root_ / to); }
+  fs::file_time_type writtenTime(const std::string& name) const { return fs::last_write_time(root_ / name); }
+  void setWrittenTime(const std::string& name, fs::file_time_type time) const {
+    fs::last_write_time(root_ / name, time);
+  }
+  void removeAll() const { fs::remove_all(root_); }
+  const fs::path& root() const { return root_; }
+#endif
+
+  // What the file-creation mask leaves of reading and writing for all.
+  static uint32_t currentUmask() {
+    const auto mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<uint32_t>(mask);
+  }
+
+ private:
+#ifdef VANTREL_MEMORY_FILES
+  std::string root_;
+#else
+  fs::path root_;
+#endif
+};
+
 class FileSystemContract : public testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vantrel-contract-" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_);
     std::string name;
     int error = 0;
-    ASSERT_TRUE(openFolderOf((root_ / "t").string(), folder_, name, error)) << fileErrorText(error);
+    ASSERT_TRUE(openFolderOf(files.path("t"), folder_, name, error)) << fileErrorText(error);
   }
   void TearDown() override {
     setFileStepHook(nullptr);
     setClockHook(nullptr);
     steps.clear();
-    std::error_code ignored;
-    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored))
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
   }
-  fs::path at(const std::string& name) const { return root_ / name; }
   bool existsAt(const std::string& name) const { return identityAt(folder_, name).exists; }
 
   // Every step the hook was called at, and the one step it fails.
@@ -68,10 +167,11 @@ class FileSystemContract : public testing::Test {
     return step == failing ? hookError : 0;
   }
 
-  fs::path root_;
+  TestFiles files;
   Folder folder_;
 };
 
+#ifndef VANTREL_MEMORY_FILES  // which names only by whole paths
 TEST_F(FileSystemContract, AFoldersPathAndTheNameInItAreToldApart) {
   struct Case {
     const char* path;
@@ -91,11 +191,11 @@ TEST_F(FileSystemContract, AFoldersPathAndTheNameInItAreToldApart) {
   cases.push_back({"sub\\t", "sub", "t", 0});
   cases.push_back({"C:\\t", "C:\\", "t", 0});
 #endif
-  fs::create_directory(at("sub"));
-  writeAll(at("sub") / "t", "in sub");
-  writeAll(at("file"), "a file");
+  files.makeFolder("sub");
+  files.put("sub/t", "in sub");
+  files.put("file", "a file");
   const fs::path before = fs::current_path();
-  fs::current_path(root_);
+  fs::current_path(files.root());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     Folder folder;
@@ -116,65 +216,55 @@ TEST_F(FileSystemContract, AFoldersPathAndTheNameInItAreToldApart) {
   }
   fs::current_path(before);
 }
+#endif
 
-// What can stand at a name, made in the folder given; the path to open, or
-// empty with `skip` saying why this platform cannot make it.
+// What can stand at a name, made among the test's files; the path to open,
+// or empty with `skip` saying why this platform cannot make it.
 struct Kind {
   const char* name;
-  fs::path (*make)(const fs::path& folder, std::string& skip);
+  std::string (*make)(const TestFiles& files, std::string& skip);
   bool exists, regular;
   int openError;  // -99: any code
 };
 
-fs::path makeLink(const fs::path& folder, std::string& skip) {
-  writeAll(folder / "target", "the link's target");
-#ifdef _WIN32
-  // Wine says it made one and makes nothing.
-  if (!CreateSymbolicLinkA((folder / "link").string().c_str(), "target", 0x2 /* unprivileged */) ||
-      GetFileAttributesA((folder / "link").string().c_str()) == INVALID_FILE_ATTRIBUTES) {
-    skip = "this Windows makes no links for a player";
-  }
-#else
-  std::error_code error;
-  fs::create_symlink("target", folder / "link", error);
-  if (error) skip = "this file system makes no links: " + error.message();
-#endif
-  return folder / "link";
+std::string makeLink(const TestFiles& files, std::string& skip) {
+  files.put("target", "the link's target");
+  skip = files.makeLink("link", "target");
+  return files.path("link");
 }
 
 const Kind kinds[] = {
     {"regular file",
-     [](const fs::path& folder, std::string&) {
-       writeAll(folder / "file", "a table");
-       return folder / "file";
+     [](const TestFiles& files, std::string&) {
+       files.put("file", "a table");
+       return files.path("file");
      },
      true, true, 0},
-    {"nothing", [](const fs::path& folder, std::string&) { return folder / "missing"; }, false, false, ENOENT},
+    {"nothing", [](const TestFiles& files, std::string&) { return files.path("missing"); }, false, false, ENOENT},
     {"folder",
-     [](const fs::path& folder, std::string&) {
-       fs::create_directory(folder / "folder");
-       return folder / "folder";
+     [](const TestFiles& files, std::string&) {
+       files.makeFolder("folder");
+       return files.path("folder");
      },
      true, false, -99},
     {"link to a regular file", makeLink, true, false, -99},
     {"FIFO",
-     [](const fs::path& folder, std::string& skip) {
-#ifdef _WIN32
-       skip = "Windows has no FIFOs in folders: its pipes have names of their own";
-#else
-       if (::mkfifo((folder / "fifo").c_str(), 0600) != 0)
-         skip = std::string("this file system makes no FIFOs: ") + std::strerror(errno);
-#endif
-       return folder / "fifo";
+     [](const TestFiles& files, std::string& skip) {
+       skip = files.makeFifo("fifo");
+       return files.path("fifo");
      },
      true, false, -99},
     {"device",
-     [](const fs::path& folder, std::string&) {
-#ifdef _WIN32
-       return folder / "NUL";
+     [](const TestFiles& files, std::string& skip) {
+#ifdef VANTREL_MEMORY_FILES
+       skip = "the file system in memory has no devices";
+       return files.path("device");
+#elif defined(_WIN32)
+       (void)skip;
+       return files.path("NUL");
 #else
-       (void)folder;
-       return fs::path("/dev/null");
+       (void)files, (void)skip;
+       return std::string("/dev/null");
 #endif
      },
      true, false, notRegularFile},
@@ -187,12 +277,12 @@ class WhatStandsAtAName : public FileSystemContract, public testing::WithParamIn
 TEST_P(WhatStandsAtAName, OnlyARegularFileIsOpened) {
   const Kind& kind = GetParam();
   std::string skip;
-  const fs::path path = kind.make(root_, skip);
+  const std::string path = kind.make(files, skip);
   if (!skip.empty()) GTEST_SKIP() << skip;
   Folder folder;
   std::string name;
   int error = 0;
-  ASSERT_TRUE(openFolderOf(path.string(), folder, name, error)) << fileErrorText(error);
+  ASSERT_TRUE(openFolderOf(path, folder, name, error)) << fileErrorText(error);
   for (const FileAccess access : {FileAccess::Read, FileAccess::ReadWrite}) {
     SCOPED_TRACE(access == FileAccess::Read ? "read" : "read and write");
     error = 0;
@@ -226,25 +316,25 @@ TEST_F(FileSystemContract, AFileRewrittenOrReplacedIsAnother) {
   using namespace std::chrono_literals;
   const struct {
     const char* how;
-    void (*change)(const fs::path& file);
+    void (*change)(const TestFiles& files);
   } changes[] = {
-      {"rewritten longer", [](const fs::path& file) { writeAll(file, "table, longer"); }},
+      {"rewritten longer", [](const TestFiles& files) { files.put("t", "table, longer"); }},
       {"rewritten at the same length a moment later",
-       [](const fs::path& file) {
-         const auto written = fs::last_write_time(file);
-         writeAll(file, "TABLE");
-         fs::last_write_time(file, written + 10ms);
+       [](const TestFiles& files) {
+         const auto written = files.writtenTime("t");
+         files.put("t", "TABLE");
+         files.setWrittenTime("t", written + 10ms);
        }},
       {"replaced by another as old and as long",
-       [](const fs::path& file) {
-         writeAll(file.string() + ".new", "TABLE");
-         fs::last_write_time(file.string() + ".new", fs::last_write_time(file));
-         fs::rename(file.string() + ".new", file);
+       [](const TestFiles& files) {
+         files.put("t.new", "TABLE");
+         files.setWrittenTime("t.new", files.writtenTime("t"));
+         files.rename("t.new", "t");
        }},
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.how);
-    writeAll(at("t"), "table");
+    files.put("t", "table");
     int error = 0;
     std::FILE* file = openRegularFile(folder_, "t", FileAccess::Read, error);
     ASSERT_NE(file, nullptr) << fileErrorText(error);
@@ -252,7 +342,7 @@ TEST_F(FileSystemContract, AFileRewrittenOrReplacedIsAnother) {
     EXPECT_EQ(identityOf(file), before);
     EXPECT_EQ(before.size, 5);
     std::fclose(file);
-    change.change(at("t"));
+    change.change(files);
     const FileIdentity after = identityAt(folder_, "t");
     EXPECT_NE(after, before);
     file = openRegularFile(folder_, "t", FileAccess::Read, error);
@@ -266,7 +356,7 @@ TEST_F(FileSystemContract, AFileRewrittenOrReplacedIsAnother) {
 // and claimed while it is open: the cleanup leaves it, as it leaves any file
 // a live game has claimed, and removes it once it is closed.
 TEST_F(FileSystemContract, TemporaryFilesAreNewAndClaimedWhileOpen) {
-  writeAll(at("t"), "a table");
+  files.put("t", "a table");
   std::vector<std::pair<std::string, std::FILE*>> open;
   for (int i = 0; i < 3; ++i) {
     std::string name;
@@ -287,7 +377,7 @@ TEST_F(FileSystemContract, TemporaryFilesAreNewAndClaimedWhileOpen) {
   ASSERT_NE(table, nullptr) << fileErrorText(error);
   claimFile(table);
   open.emplace_back("t", table);
-  writeAll(at("left.tmp-abc123"), "a dead game's leftover");
+  files.put("left.tmp-abc123", "a dead game's leftover");
   setClockHook(leftoversOld);
   EXPECT_TRUE(removeUnclaimedFile(folder_, "left.tmp-abc123"));
   EXPECT_FALSE(existsAt("left.tmp-abc123"));
@@ -314,30 +404,30 @@ TEST_F(FileSystemContract, AFolderIsSharedWhenOthersMayWriteIt) {
       {fs::perms::all | fs::perms::sticky_bit, true},
   };
   for (const auto& c : cases) {
-    fs::permissions(root_, c.mode);
+    files.setMode("", c.mode);
     EXPECT_EQ(isSharedFolder(folder_), c.shared) << static_cast<int>(c.mode);
   }
-  fs::permissions(root_, fs::perms::owner_all);
+  files.setMode("", fs::perms::owner_all);
 }
 #endif
 
 TEST_F(FileSystemContract, AFolderListsItsEntries) {
-  writeAll(at("a"), "a");
-  writeAll(at("b.tmp-123456"), "b");
-  fs::create_directory(at("c"));
+  files.put("a", "a");
+  files.put("b.tmp-123456", "b");
+  files.makeFolder("c");
   std::set<std::string> names;
   for (const std::string& name : namesIn(folder_))
     if (name != "." && name != "..") names.insert(name);
   EXPECT_EQ(names, (std::set<std::string>{"a", "b.tmp-123456", "c"}));
-  fs::remove_all(root_);
+  files.removeAll();
   EXPECT_TRUE(namesIn(folder_).empty());
 }
 
 TEST_F(FileSystemContract, NamesAreReplacedAndRemovedInOneStep) {
-  writeAll(at("new"), "new");
-  writeAll(at("t"), "old");
+  files.put("new", "new");
+  files.put("t", "old");
   EXPECT_EQ(replaceFile(folder_, "new", "t"), 0);
-  EXPECT_EQ(readAll(at("t")), "new");
+  EXPECT_EQ(files.text("t"), "new");
   EXPECT_FALSE(existsAt("new"));
   EXPECT_EQ(replaceFile(folder_, "new", "t"), ENOENT);
   EXPECT_EQ(removeFile(folder_, "t"), 0);
@@ -348,34 +438,30 @@ TEST_F(FileSystemContract, NamesAreReplacedAndRemovedInOneStep) {
 // Where the system swaps two files they trade places, and a missing one is
 // told; where it cannot, it says so and leaves both as they were.
 TEST_F(FileSystemContract, TwoFilesAreSwappedOrLeftAsTheyWere) {
-  writeAll(at("a"), "A");
-  writeAll(at("b"), "B");
+  files.put("a", "A");
+  files.put("b", "B");
   const int swapped = swapFiles(folder_, "a", "b");
   if (swapped == 0) {
-    EXPECT_EQ(readAll(at("a")), "B");
-    EXPECT_EQ(readAll(at("b")), "A");
+    EXPECT_EQ(files.text("a"), "B");
+    EXPECT_EQ(files.text("b"), "A");
     EXPECT_EQ(swapFiles(folder_, "a", "missing"), ENOENT);
     EXPECT_EQ(swapFiles(folder_, "missing", "b"), ENOENT);
   } else {
     EXPECT_NE(swapped, ENOENT) << fileErrorText(swapped);
-    EXPECT_EQ(readAll(at("a")), "A");
-    EXPECT_EQ(readAll(at("b")), "B");
+    EXPECT_EQ(files.text("a"), "A");
+    EXPECT_EQ(files.text("b"), "B");
   }
 }
 
 // A new file's permissions: reading and writing for all, but what the
 // file-creation mask takes away.
-fs::perms newFilePermissions() {
-  const auto mask = ::umask(0);
-  ::umask(mask);
-  return static_cast<fs::perms>(0666 & ~mask);
-}
+fs::perms newFilePermissions() { return static_cast<fs::perms>(0666 & ~TestFiles::currentUmask()); }
 
 // A new file takes the permissions of the file it stands in for, or those
 // of any new file when there is none; one that forbids writing is read-only.
 TEST_F(FileSystemContract, PermissionsAreCopiedAndReadOnlyIsTold) {
-  writeAll(at("model"), "a table");
-  fs::permissions(at("model"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  files.put("model", "a table");
+  files.setMode("model", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   for (const char* model : {"model", "missing"}) {
     SCOPED_TRACE(model);
     std::string name;
@@ -384,13 +470,12 @@ TEST_F(FileSystemContract, PermissionsAreCopiedAndReadOnlyIsTold) {
     ASSERT_NE(file, nullptr) << fileErrorText(error);
     copyPermissions(folder_, model, file);
     std::fclose(file);
-    EXPECT_EQ(fs::status(at(name)).permissions(),
-              existsAt(model) ? fs::status(at(model)).permissions() : newFilePermissions());
+    EXPECT_EQ(files.mode(name), existsAt(model) ? files.mode(model) : newFilePermissions());
   }
-  fs::create_directory(at("folder"));
-  writeAll(at("t"), "a table");
+  files.makeFolder("folder");
+  files.put("t", "a table");
   const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-  fs::permissions(at("model"), readOnly);
+  files.setMode("model", readOnly);
   const std::pair<const char*, bool> cases[] = {{"model", true}, {"t", false}, {"missing", false}, {"folder", false}};
   for (const auto& [name, expected] : cases) EXPECT_EQ(isReadOnlyFile(folder_, name), expected) << name;
 }
@@ -408,13 +493,13 @@ TEST_F(FileSystemContract, AFileIsSyncedAndTruncated) {
   EXPECT_TRUE(truncateFile(file, 5));
   EXPECT_EQ(identityOf(file).size, 5);
   std::fclose(file);
-  EXPECT_EQ(readAll(at(name)), "hello");
+  EXPECT_EQ(files.text(name), "hello");
 }
 
 // A lock is held until released: another taker waits for it, is told
 // ETIMEDOUT when the wait runs out, and gets it as soon as it is released.
 TEST_F(FileSystemContract, ALockShutsOutASecondTakerUntilReleased) {
-  writeAll(at("t"), "a table");
+  files.put("t", "a table");
   int error = 0;
   intptr_t first = acquireLock(folder_, "t.lock", "t", 0, error);
   ASSERT_NE(first, -1) << fileErrorText(error);
@@ -452,48 +537,52 @@ TEST_F(FileSystemContract, TheHookIsCalledAtEveryStepAndCanFailIt) {
   const struct {
     FileStep step;
     const char* name;
-    bool (*failed)(const Folder& folder);  // true when the step failed as the hook said
+    bool (*failed)(const Folder& folder, const TestFiles& files);  // true when the step failed as the hook said
   } cases[] = {
       {FileStep::Open, "t",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles&) {
          int error = 0;
          return !openRegularFile(folder, "t", FileAccess::Read, error) && error == hookError;
        }},
-      {FileStep::Identity, "t", [](const Folder& folder) { return !identityAt(folder, "t").exists; }},
+      {FileStep::Identity, "t", [](const Folder& folder, const TestFiles&) { return !identityAt(folder, "t").exists; }},
       {FileStep::Create, "t.tmp-",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles&) {
          std::string name;
          int error = 0;
          return !createTemporaryFile(folder, "t.tmp-", name, error) && error == hookError;
        }},
       {FileStep::Permissions, "t",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles& files) {
          std::string name;
          int error = 0;
          std::FILE* file = createTemporaryFile(folder, "t.tmp-", name, error);
          if (!file) return false;
-         const fs::path path = fs::path(folder.path) / name;
-         const fs::perms before = fs::status(path).permissions();
+         const fs::perms before = files.mode(name);
          copyPermissions(folder, "t", file);
          std::fclose(file);
-         return fs::status(path).permissions() == before;
+         return files.mode(name) == before;
        }},
       {FileStep::Replace, "u",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles&) {
          return replaceFile(folder, "t", "u") == hookError && identityAt(folder, "t").exists;
        }},
-      {FileStep::Swap, "u", [](const Folder& folder) { return swapFiles(folder, "t", "u") == hookError; }},
+      {FileStep::Swap, "u",
+       [](const Folder& folder, const TestFiles&) { return swapFiles(folder, "t", "u") == hookError; }},
       {FileStep::Remove, "t",
-       [](const Folder& folder) { return removeFile(folder, "t") == hookError && identityAt(folder, "t").exists; }},
+       [](const Folder& folder, const TestFiles&) {
+         return removeFile(folder, "t") == hookError && identityAt(folder, "t").exists;
+       }},
       {FileStep::Remove, "t",
-       [](const Folder& folder) { return !removeUnclaimedFile(folder, "t") && identityAt(folder, "t").exists; }},
+       [](const Folder& folder, const TestFiles&) {
+         return !removeUnclaimedFile(folder, "t") && identityAt(folder, "t").exists;
+       }},
       {FileStep::Lock, "t.lock",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles&) {
          int error = 0;
          return acquireLock(folder, "t.lock", "t", 0, error) == -1 && error == hookError;
        }},
       {FileStep::LockWait, "t.lock",
-       [](const Folder& folder) {
+       [](const Folder& folder, const TestFiles&) {
          int error = 0;
          const intptr_t held = acquireLock(folder, "t.lock", "t", 0, error);
          if (held == -1) return false;
@@ -506,11 +595,11 @@ TEST_F(FileSystemContract, TheHookIsCalledAtEveryStepAndCanFailIt) {
   setClockHook(leftoversOld);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name + std::string(" at step ") + std::to_string(static_cast<int>(c.step)));
-    writeAll(at("t"), "a table");
-    writeAll(at("u"), "another");
+    files.put("t", "a table");
+    files.put("u", "another");
     steps.clear();
     failing = c.step;
-    EXPECT_TRUE(c.failed(folder_));
+    EXPECT_TRUE(c.failed(folder_, files));
     EXPECT_NE(std::find(steps.begin(), steps.end(), std::pair<FileStep, std::string>(c.step, c.name)), steps.end());
   }
 }

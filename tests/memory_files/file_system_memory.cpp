@@ -2,8 +2,11 @@
 // memory of memory_files.h, with the owners, modes, links, locks and claims
 // the POSIX body meets, so that the save's tests run deterministically and
 // can be anyone on any kind of folder. Streams are glibc cookie streams.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -20,7 +23,7 @@ struct Node {
   std::map<std::string, std::shared_ptr<Node>> entries;
   uint64_t index = 0;
   int64_t written = 0;  // on the file system's clock
-  int64_t changed = 0;  // seconds, as secondsNow() counts them
+  int64_t changed = 0;  // the system's time in seconds, as a file's status time is
   uint64_t names = 0;
 };
 using NodePtr = std::shared_ptr<Node>;
@@ -44,6 +47,8 @@ struct World {
 };
 World world;
 
+int64_t systemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+
 NodePtr makeNode(Node::Kind kind, uint32_t owner, uint32_t mode) {
   auto node = std::make_shared<Node>();
   node->kind = kind;
@@ -51,13 +56,13 @@ NodePtr makeNode(Node::Kind kind, uint32_t owner, uint32_t mode) {
   node->mode = mode;
   node->index = world.nextIndex++;
   node->written = ++world.clock;
-  node->changed = secondsNow();
+  node->changed = systemSeconds();
   return node;
 }
 
 void touch(Node& node) {
   node.written = ++world.clock;
-  node.changed = secondsNow();
+  node.changed = systemSeconds();
 }
 
 std::pair<std::string, std::string> split(const std::string& path) {
@@ -112,14 +117,14 @@ void link(const NodePtr& folder, const std::string& name, const NodePtr& node) {
   if (const NodePtr old = entryAt(folder, name)) --old->names;
   folder->entries[name] = node;
   ++node->names;
-  node->changed = secondsNow();
+  node->changed = systemSeconds();
   touch(*folder);
 }
 
 void unlink(const NodePtr& folder, const std::string& name) {
   if (const NodePtr old = entryAt(folder, name)) {
     --old->names;
-    old->changed = secondsNow();
+    old->changed = systemSeconds();
   }
   folder->entries.erase(name);
   touch(*folder);
@@ -264,6 +269,10 @@ std::string textOf(const std::string& path) {
 }
 
 uint32_t modeOf(const std::string& path) { return entryAt(path)->mode; }
+void setMode(const std::string& path, uint32_t mode) {
+  const NodePtr node = path == "/" ? world.root : entryAt(path);
+  node->mode = mode;
+}
 uint32_t ownerOf(const std::string& path) { return entryAt(path)->owner; }
 uint64_t nameCount(const std::string& path) { return entryAt(path)->names; }
 
@@ -359,7 +368,9 @@ void copyPermissions(const Folder& folder, const std::string& model, std::FILE* 
   const NodePtr from = entryAt(folderOf(folder), model);
   Node& to = *openOf(file).node;
   if (!from || from->kind != Node::File) {
-    to.mode = 0644;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    to.mode = 0666 & ~mask;
     return;
   }
   if (world.user == memory_files::root) to.owner = from->owner;
@@ -409,7 +420,7 @@ int swapFiles(const Folder& folder, const std::string& a, const std::string& b) 
   if (const int error = mayChange(*place, first) ? mayChange(*place, first) : mayChange(*place, second)) return error;
   place->entries[a] = second;
   place->entries[b] = first;
-  first->changed = second->changed = secondsNow();
+  first->changed = second->changed = systemSeconds();
   touch(*place);
   return 0;
 }

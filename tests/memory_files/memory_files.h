@@ -31,6 +31,7 @@ bool exists(const std::string& path);
 bool isRegularFile(const std::string& path);  // a regular file, not a link to one
 std::string textOf(const std::string& path);  // a regular file's text
 uint32_t modeOf(const std::string& path);
+void setMode(const std::string& path, uint32_t mode);
 uint32_t ownerOf(const std::string& path);
 uint64_t nameCount(const std::string& path);  // how many names the file has
 std::vector<std::string> namesIn(const std::string& folder);
