@@ -1,7 +1,8 @@
 // One run of the program (two games and the run's end) saving in a folder it
 // shares with another user, on the file system in memory. At any one step
 // of the file helper the other user puts something else at the table's name
-// or the lock's, or the step fails as a full disk would. After each run: the
+// or the lock's, or the step fails as a full disk would, or the game is
+// killed there. After each run: the
 // player's private file is neither written nor widened; the table is whole,
 // or is what the other user left there, and holds nothing read from a file
 // that is no table; every score is in the table or the player was told;
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,7 +35,10 @@ struct Move {
   void (*put)(const std::string& at);
   int fail = 0;
   const char* theirScore = nullptr;  // a line of the table put, which must stay
+  bool kill = false;                 // the game dies at the step
 };
+
+struct Killed {};
 
 void putTheirs(const std::string& at, const std::string& text) {
   mf::writeFile(at + ".other", text, mf::otherUser, 0666);
@@ -74,6 +80,7 @@ const Move moves[] = {
      }},
     {"a full disk", "", nullptr, ENOSPC},
     {"an input/output error", "", nullptr, EIO},
+    {"the game killed", "", nullptr, 0, nullptr, true},
 };
 
 // The other user's move at the step-th call of the helper's hook.
@@ -87,6 +94,7 @@ Adversary adversary;
 int atStep(FileStep kind, const std::string& name) {
   adversary.steps.push_back(std::to_string(static_cast<int>(kind)) + " " + name);
   if (adversary.calls++ != adversary.step || !adversary.move) return 0;
+  if (adversary.move->kill) throw Killed{};
   if (adversary.move->fail) return adversary.move->fail;
   adversary.move->put(folder + "/" + adversary.move->at);
   return 0;
@@ -104,19 +112,43 @@ void makeFolder() {
 // The lines of the run's two games, as the table has them.
 const char* const runScores[] = {"Ann   500", "Cy   200"};
 
-// A whole run of two games, Ann's 500 and Cy's 200; what it put on record.
-std::vector<std::string> play(bool& told) {
+// A whole run of games with these scores; what it put on record. A run
+// killed midway leaves what a dead program leaves.
+std::vector<std::string> play(bool& told, const std::vector<HighScoreEntry>& scores) {
   TableStore store;
   store.path = tablePath;
   HighScoreEntry table[highScoreCount]{};
-  for (const HighScoreEntry& entry : {HighScoreEntry{"Ann", 500}, HighScoreEntry{"Cy", 200}}) {
-    const StoreLock lock(store);
-    loadTable(store, highScoreCount, table);
-    insertEntry(store, table, entry);
+  try {
+    for (const HighScoreEntry& entry : scores) {
+      const StoreLock lock(store);
+      loadTable(store, highScoreCount, table);
+      insertEntry(store, table, entry);
+    }
+    finishTable(store, table);
+  } catch (const Killed&) {
+    mf::crash();
   }
-  finishTable(store, table);
   told = toldScoresMayBeMissing(store);
   return takeStoreRecord(store);
+}
+
+const std::vector<HighScoreEntry> twoGames = {{"Ann", 500}, {"Cy", 200}};
+
+// Ten lines, each with its check value, best first.
+bool isWhole(const std::string& text) {
+  std::string expected;
+  std::vector<std::pair<std::string, int32_t>> entries;
+  size_t at = 0;
+  for (int i = 0; i < 10; ++i) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) return false;
+    char name[64];
+    long score = 0, check = 0;
+    if (std::sscanf(text.substr(at, end - at).c_str(), "%63s %ld %ld", name, &score, &check) != 3) return false;
+    entries.emplace_back(name, static_cast<int32_t>(score));
+    at = end + 2;
+  }
+  return at == text.size() && text.find("Cheater") == std::string::npos && tableFile(entries) == text;
 }
 
 // A temporary file of the game's own that a failed step left: a later save's
@@ -151,7 +183,7 @@ class SaveAdversaryTest : public testing::Test {
 TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
   makeFolder();
   bool told = false;
-  play(told);
+  play(told, twoGames);
   const int steps = adversary.calls;
   const std::vector<std::string> firstRun = adversary.steps;
   // Past the step that put a game's table in place, that game's save is
@@ -171,20 +203,23 @@ TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
                    testing::PrintToString(firstRun));
       makeFolder();
       adversary = {&move, step, 0, {}};
-      const std::vector<std::string> record = play(told);
+      const std::vector<std::string> record = play(told, twoGames);
       ++runs;
       EXPECT_EQ(mf::textOf(victim), "precious\n");
       EXPECT_EQ(mf::modeOf(victim), 0600u);
 
-      const bool moved = adversary.calls > step, saving = step <= puts.back();
+      const bool moved = adversary.calls > step, saving = step <= puts.back() && !move.kill;
       const bool tableKept = !moved || std::string(move.at) != "hiscore.txt";  // else theirs replaced it
       const bool isTable = mf::isRegularFile(tablePath) && mf::nameCount(tablePath) == 1 &&
                            static_cast<int64_t>(mf::textOf(tablePath).size()) <= largestTable;
       if (isTable) {
         const std::string text = mf::textOf(tablePath);
+        EXPECT_TRUE(isWhole(text)) << text;
         for (size_t i = 0; i < puts.size(); ++i) {
           const bool kept = text.find(runScores[i]) != std::string::npos;
-          EXPECT_TRUE(kept || told || step > puts[i]) << runScores[i] << " lost:\n" << text;
+          // Saved before the game died, or owed by a game that lived on.
+          const bool owed = move.kill ? step > puts[i] : step <= puts[i];
+          EXPECT_TRUE(kept || told || !owed) << runScores[i] << " lost:\n" << text;
         }
         EXPECT_TRUE(!tableKept || text.find("Old   900") != std::string::npos) << text;
         EXPECT_TRUE(!moved || !move.theirScore || text.find(move.theirScore) != std::string::npos) << text;
@@ -194,8 +229,18 @@ TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
       }
       for (const std::string& name : mf::namesIn(folder)) {
         const bool expected = name == "hiscore.txt" || name == "hiscore.txt.lock" || name == "profile" ||
-                              mentions(record, name) || (move.fail && isOwnLeftover(name));
+                              mentions(record, name) || ((move.fail || move.kill) && isOwnLeftover(name));
         EXPECT_TRUE(expected) << name << " left; record: " << testing::PrintToString(record);
+      }
+      if (move.kill) {
+        // The next run, long after: a whole table, and the dead game's file gone.
+        setClockHook([] { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; });
+        adversary = {};
+        play(told, {{"Dee", 100}});
+        setClockHook(nullptr);
+        EXPECT_TRUE(isWhole(mf::textOf(tablePath))) << mf::textOf(tablePath);
+        EXPECT_NE(mf::textOf(tablePath).find("Dee   100"), std::string::npos);
+        EXPECT_EQ(mf::namesIn(folder), (std::vector<std::string>{"hiscore.txt", "hiscore.txt.lock", "profile"}));
       }
       if (HasFailure()) return;
     }

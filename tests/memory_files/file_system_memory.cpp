@@ -210,6 +210,11 @@ void reset() {
 
 void setUser(uint32_t uid) { world.user = uid; }
 
+void crash() {
+  for (auto& [file, open] : std::map(world.streams)) std::fclose(file);
+  world.holders.clear();
+}
+
 void makeFolder(const std::string& path, uint32_t owner, uint32_t mode) {
   const auto [folder, name] = split(path);
   link(folderAt(folder), name, makeNode(Node::Folder, owner, mode));

@@ -36,6 +36,10 @@ uint32_t ownerOf(const std::string& path);
 uint64_t nameCount(const std::string& path);  // how many names the file has
 std::vector<std::string> namesIn(const std::string& folder);
 
+// The program that took the steps dies: its open files close, and the
+// claims and locks it held go with them.
+void crash();
+
 // No room for another byte or file: creating and growing files fail with ENOSPC.
 void setDiskFull(bool full);
 void setCanSwap(bool can);
