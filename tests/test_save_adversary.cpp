@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,11 +101,22 @@ int atStep(FileStep kind, const std::string& name) {
   return 0;
 }
 
-// A folder anyone may write to and only owners delete from, as /tmp, with
-// the player's table and a private file of the player's.
-void makeFolder() {
+// The kinds of shared folder: anyone may write to it and only owners delete
+// from it, as /tmp; a group's, another member's; anyone's, not sticky.
+struct Shared {
+  const char* what;
+  uint32_t owner, mode;
+};
+const Shared sharedFolders[] = {
+    {"as /tmp", mf::root, 01777},
+    {"a group's", mf::otherUser, 02775},
+    {"anyone's, not sticky", mf::otherUser, 0777},
+};
+
+// A shared folder with the player's table and a private file of the player's.
+void makeFolder(const Shared& shared) {
   mf::reset();
-  mf::makeFolder(folder, mf::root, 01777);
+  mf::makeFolder(folder, shared.owner, shared.mode);
   mf::writeFile(tablePath, tableFile({{"Old", 900}}));
   mf::writeFile(victim, "precious\n", mf::player, 0600);
 }
@@ -166,7 +178,7 @@ bool mentions(const std::vector<std::string>& record, const std::string& name) {
   return false;
 }
 
-class SaveAdversaryTest : public testing::Test {
+class SaveAdversaryTest : public testing::TestWithParam<Shared> {
  protected:
   void SetUp() override {
     setFileStepHook(atStep);
@@ -180,8 +192,9 @@ class SaveAdversaryTest : public testing::Test {
   }
 };
 
-TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
-  makeFolder();
+TEST_P(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
+  const Shared& shared = GetParam();
+  makeFolder(shared);
   bool told = false;
   play(told, twoGames);
   const int steps = adversary.calls;
@@ -201,7 +214,7 @@ TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
     for (int step = 0; step < steps; ++step) {
       SCOPED_TRACE(std::string(move.what) + " at step " + std::to_string(step) + " of " +
                    testing::PrintToString(firstRun));
-      makeFolder();
+      makeFolder(shared);
       adversary = {&move, step, 0, {}};
       const std::vector<std::string> record = play(told, twoGames);
       ++runs;
@@ -246,7 +259,12 @@ TEST_F(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
     }
   }
   RecordProperty("runs", runs);
-  std::printf("%d runs: %zu moves at each of %d steps\n", runs, std::size(moves), steps);
+  std::printf("%s: %d runs, %zu moves at each of %d steps\n", shared.what, runs, std::size(moves), steps);
 }
+
+void PrintTo(const Shared& shared, std::ostream* out) { *out << shared.what; }
+
+INSTANTIATE_TEST_SUITE_P(Folders, SaveAdversaryTest, testing::ValuesIn(sharedFolders),
+                         [](const auto& info) { return "folder" + std::to_string(info.index); });
 
 }  // namespace

@@ -98,9 +98,10 @@ NodePtr entryAt(const std::string& path) {
 
 NodePtr folderOf(const Folder& folder) { return world.folders.at(folder.handle); }
 
+// Every user but root is in the group `players`, which every file has.
 bool allows(const Node& node, uint32_t bit) {
   if (world.user == memory_files::root) return true;
-  return (node.mode & (node.owner == world.user ? bit << 6 : bit)) != 0;
+  return (node.mode & (node.owner == world.user ? bit << 6 : bit << 3)) != 0;
 }
 
 // Making, renaming or removing a name in the folder; in a sticky one, only

@@ -1,9 +1,10 @@
 // A file system in memory, for the save's tests: the file helper's third
 // body (file_system_memory.cpp) works on it, and a test builds and inspects
 // it here. Folders, regular files, symbolic and hard links and FIFOs, each
-// with an owner, a group and mode bits; a clock of its own; a disk that can
-// fill; a system that may refuse to swap files. Steps run as the user
-// `setUser` names. Paths are absolute and name no link but the last part.
+// with an owner and mode bits, in one group all users but root share; a
+// clock of its own; a disk that can fill; a system that may refuse to swap
+// files; a crash. Steps run as the user `setUser` names. Paths are absolute
+// and name no link but the last part.
 #pragma once
 #include <cstdint>
 #include <string>
