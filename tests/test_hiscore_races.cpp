@@ -79,6 +79,51 @@ void playOtherRun(const std::string& table, const char* name, int32_t score) {
   finishTable(other, entries);
 }
 
+// Two games saving at once, one of them held back by the other's lock: this
+// game, without it, swaps its table in and so displaces the other's, whose
+// new score it merges; before it writes that again, the other game, under
+// the lock, saves its next score into the table this game put in place,
+// which lacks the first. This game reads that table again and still puts
+// the other's first score back. (Seen as one score in a few hundred lost
+// when games saved at once on a busy machine.)
+TEST_F(HiscoreRaceTest, AScoreMergedFromADisplacedTableOutlivesTheOtherGamesNextSave) {
+  writeAll(hiscorePath(), tableFile({{"Old", 900}}));
+  setPauseHook([](int) {});  // this game's wait for the lock, at once
+  TableStore odd;
+  odd.path = hiscorePath();
+  HighScoreEntry oddTable[highScoreCount]{};
+  const auto oddSaves = [&](const char* name, int32_t score) {
+    HighScoreEntry entry{};
+    std::strcpy(entry.name, name);
+    entry.score = score;
+    insertEntry(odd, oddTable, entry);
+  };
+  lockStore(odd);
+  loadTable(odd, highScoreCount, oddTable);
+  int swaps = 0, creates = 0;
+  onStep = [&](FileStep step, const std::string&) {
+    static bool inOdd = false;
+    if (inOdd) return 0;
+    inOdd = true;
+    if (step == FileStep::Swap && swaps++ == 0) {
+      oddSaves("Odd", 301);  // under its lock, just before this game's swap
+      unlockStore(odd);
+    } else if (step == FileStep::Create && swaps == 1 && creates++ == 0) {
+      const StoreLock lock(odd);  // its next game, before this one writes again
+      loadTable(odd, highScoreCount, oddTable);
+      oddSaves("Odd", 303);
+    }
+    inOdd = false;
+    return 0;
+  };
+  recordOf([] { endGame("Even", 302); });
+  onStep = nullptr;
+  finishHighScores();
+  finishTable(odd, oddTable);
+  setPauseHook(nullptr);
+  EXPECT_EQ(readAll(hiscorePath()), tableFile({{"Old", 900}, {"Odd", 303}, {"Even", 302}, {"Odd", 301}}));
+}
+
 // This game's swap displaced a third game's table, which came just after the
 // check; before this game opens it, another game saves, cleanup and all. The
 // displaced table is new, so no cleanup takes it, and every score is kept.
