@@ -2,13 +2,13 @@
 // shares with another user, on the file system in memory. At any one step
 // of the file helper the other user puts something else at the table's name
 // or the lock's, or the step fails as a full disk would, or the game is
-// killed there. After each run: the
-// player's private file is neither written nor widened; the table is whole,
-// or is what the other user left there, and holds nothing read from a file
-// that is no table; every score is in the table or the player was told;
-// nothing is left but the table, its lock, what the other user put, what the
-// game told the player it kept aside, and the game's own leftovers of a
-// failed step, which a later save's cleanup takes.
+// killed there. After each run: the player's private file is neither
+// written nor widened; the table is whole, or is what the other user left
+// there, and holds nothing read from a file that is no table; every score
+// is in the table or the player was told; nothing is left but the table,
+// its lock, what the other user put, what the game told the player it kept
+// aside, and the game's own leftovers of a failed step or a death, which a
+// later save's cleanup takes.
 #include <gtest/gtest.h>
 
 #include <cerrno>
