@@ -55,10 +55,13 @@ inline std::string recordedLines() {
 }
 
 // A clock far enough ahead that the files made now are old enough to be
-// taken for dead games' leftovers; set while `body` runs.
+// taken for dead games' leftovers.
+inline int64_t leftoversOld() { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; }
+
+// That clock, set while `body` runs.
 template <typename Body>
 inline void withLeftoversOld(Body body) {
-  setClockHook([] { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; });
+  setClockHook(leftoversOld);
   body();
   setClockHook(nullptr);
 }

@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -247,10 +246,8 @@ TEST_P(SaveAdversaryTest, NoMoveAtAnyStepHarmsThePlayer) {
       }
       if (move.kill) {
         // The next run, long after: a whole table, and the dead game's file gone.
-        setClockHook([] { return static_cast<int64_t>(std::time(nullptr)) + 2 * leftoverAge; });
         adversary = {};
-        play(told, {{"Dee", 100}});
-        setClockHook(nullptr);
+        withLeftoversOld([&] { play(told, {{"Dee", 100}}); });
         EXPECT_TRUE(isWhole(mf::textOf(tablePath))) << mf::textOf(tablePath);
         EXPECT_NE(mf::textOf(tablePath).find("Dee   100"), std::string::npos);
         EXPECT_EQ(mf::namesIn(folder), (std::vector<std::string>{"hiscore.txt", "hiscore.txt.lock", "profile"}));

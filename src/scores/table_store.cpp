@@ -400,21 +400,14 @@ void lockStore(TableStore& s) {
   s.lockBusy = s.heldLock == -1 && error == ETIMEDOUT;
   if (s.heldLock != -1) return;
   const std::string shownLock = place.shown(lockName);
-  if (error == ETIMEDOUT && (canSwapFiles() || lockName == place.name)) {
+  if (error == ETIMEDOUT) {
+    // Where files cannot be swapped, saves wait for the lock (see putInPlace).
+    const std::string saved = canSwapFiles() || lockName == place.name
+                                  ? "saved without it, keeping every game's scores"
+                                  : "saved once it lets go, or when the program ends";
     report(s, ProblemLockBusy,
-           "another game holds " + shownLock +
-               " longer than a save takes; the high scores are saved without it, "
-               "keeping every game's scores",
-           "Another game is holding the lock on the high scores. They are saved without it, keeping every game's "
-           "scores.");
-    return;
-  }
-  if (error == ETIMEDOUT) {  // see putInPlace
-    report(s, ProblemLockBusy,
-           "another game holds " + shownLock +
-               " longer than a save takes; the high scores are saved once it lets go, or when the program ends",
-           "Another game is holding the lock on the high scores. They are saved once it lets go, or when the "
-           "program ends.");
+           "another game holds " + shownLock + " longer than a save takes; the high scores are " + saved,
+           "Another game is holding the lock on the high scores. They are " + saved + ".");
     return;
   }
   const std::string reason = fileErrorText(error);
