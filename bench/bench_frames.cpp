@@ -9,14 +9,14 @@
 
 #include "core/levels.h"
 #include "core/session.h"
-#include "core/world.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
 #include "platform/qt/text_painter.h"
 #include "render/field.h"
 #include "render/panel.h"
 #include "render/software_surface.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 namespace {
 

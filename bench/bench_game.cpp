@@ -14,14 +14,14 @@
 
 #include "core/levels.h"
 #include "core/session.h"
-#include "core/world.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
+#include "midend/playback.h"
+#include "midend/state_line.h"
+#include "run/screenshot.h"
 #include "scores/high_scores.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/playback.h"
-#include "shell/screenshot.h"
-#include "shell/state_line.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 namespace {
 

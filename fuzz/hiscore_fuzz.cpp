@@ -13,10 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "scores/file_system.h"
+#include "files/file_system.h"
 #include "scores/high_scores.h"
 #include "scratch_folder.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
 
 namespace {
 

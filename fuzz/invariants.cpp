@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "scores/high_scores.h"
 #include "scores/name_entry.h"
-#include "shell/input.h"
-#include "shell/tables.h"
+#include "window/input.h"
+#include "window/tables.h"
+#include "world/world.h"
 
 namespace {
 

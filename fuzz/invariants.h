@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/script.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
+#include "run/script.h"
 
 // A front end that shows nothing and notes when the game asks it to close.
 class ClosingFrontEnd final : public NullFrontEnd {

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/keys.h"
+#include "base/keys.h"
 #include "core/session.h"
-#include "core/world.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
 #include "scores/name_entry.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/tables.h"
-#include "shell/window_procedure.h"
+#include "window/tables.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "invariants.h"
+#include "midend/state_line.h"
+#include "run/script.h"
 #include "scores/high_scores.h"
 #include "scratch_folder.h"
-#include "shell/script.h"
-#include "shell/state_line.h"
 
 namespace {
 constexpr int64_t tickBudget = 20000;

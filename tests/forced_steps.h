@@ -9,9 +9,9 @@
 #include <string>
 
 #include "file_io.h"
+#include "files/file_system.h"
 #include "game_fixture.h"
 #include "hiscore_files.h"
-#include "scores/file_system.h"
 
 // What the test does at a step; the step then goes on, or fails with the
 // code returned.

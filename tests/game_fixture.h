@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "scores/high_scores.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 // The last ball of a game in flight is lost with the given points: the game
 // ends and offers them to the high-score table.

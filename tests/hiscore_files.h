@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "file_io.h"
-#include "scores/file_system.h"
+#include "files/file_system.h"
 #include "scores/high_scores.h"
 
 // The check value written out a second time, independently, to build files.

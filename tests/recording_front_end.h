@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/front_end.h"
+#include "midend/front_end.h"
 
 struct DrawOp {
   enum Kind { Clip, Rectangle, Fill, Ellipse, Text } kind;

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "scores/file_system.h"
+#include "files/file_system.h"
 
 class StepExplorer {
  public:

@@ -1,8 +1,9 @@
 #include "physics/ball.h"
+#include "physics/bat.h"
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
+#include "world/world.h"
 
 class BallTest : public GameTest {
  protected:

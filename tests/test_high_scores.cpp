@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
 #include "hiscore_files.h"
 #include "scores/high_scores.h"
 #include "scores/name_entry.h"
+#include "world/world.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
 #include "hiscore_files.h"
 #include "other_users.h"
 #include "scores/high_scores.h"
+#include "world/world.h"
 
 namespace fs = std::filesystem;
 

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "core/session.h"
+#include "files/file_system.h"
 #include "forced_steps.h"
 #include "hiscore_files.h"
 #include "other_users.h"
-#include "scores/file_system.h"
 #include "scores/high_scores.h"
 #include "scores/table_store.h"
 

@@ -11,9 +11,9 @@
 
 #include "core/session.h"
 #include "file_io.h"
+#include "files/file_system.h"
 #include "game_fixture.h"
 #include "hiscore_files.h"
-#include "scores/file_system.h"
 #include "scores/high_scores.h"
 
 namespace fs = std::filesystem;

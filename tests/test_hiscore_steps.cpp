@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/session.h"
+#include "files/file_system.h"
 #include "forced_steps.h"
 #include "hiscore_files.h"
-#include "scores/file_system.h"
 #include "scores/high_scores.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/world.h"
 #include "game_fixture.h"
+#include "world/world.h"
 
 class LevelTest : public GameTest {
  protected:

@@ -9,21 +9,22 @@
 #include <sstream>
 #include <vector>
 
-#include "core/keys.h"
+#include "base/keys.h"
 #include "core/session.h"
-#include "core/world.h"
 #include "file_io.h"
+#include "files/file_system.h"
 #include "game_fixture.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
+#include "midend/program.h"
 #include "recording_front_end.h"
 #include "render/field.h"
 #include "render/panel.h"
-#include "scores/file_system.h"
+#include "run/recording.h"
+#include "run/screenshot.h"
 #include "scores/high_scores.h"
-#include "shell/input.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/recording.h"
-#include "shell/screenshot.h"
+#include "window/input.h"
+#include "world/world.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
 #include "scores/name_entry.h"
+#include "world/world.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "midend/hiscore_place.h"
+#include "midend/options.h"
 #include "scores/high_scores.h"
-#include "shell/hiscore_place.h"
-#include "shell/options.h"
 
 namespace {
 

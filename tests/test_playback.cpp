@@ -7,17 +7,17 @@
 #include <sstream>
 #include <vector>
 
-#include "core/printable.h"
+#include "base/printable.h"
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
+#include "midend/playback.h"
 #include "recording_front_end.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/playback.h"
-#include "shell/recording.h"
-#include "shell/screenshot.h"
-#include "shell/script.h"
+#include "run/recording.h"
+#include "run/screenshot.h"
+#include "run/script.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
 #include "hiscore_files.h"
+#include "midend/midend.h"
 #include "recording_front_end.h"
 #include "render/drawing_objects.h"
 #include "render/field.h"
@@ -17,7 +17,7 @@
 #include "render/surface.h"
 #include "scores/high_scores.h"
 #include "scores/name_entry.h"
-#include "shell/midend.h"
+#include "world/world.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/script.h"
+#include "run/script.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/world.h"
 #include "game_fixture.h"
 #include "physics/ball.h"
+#include "physics/bat.h"
 #include "scores/name_entry.h"
+#include "world/world.h"
 
 class SessionTest : public GameTest {
  protected:

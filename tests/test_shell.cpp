@@ -1,15 +1,15 @@
 // The game's window logic, run through the mid-end at scale 1 (window points
 // are game points) over a front end that records what it is asked.
-#include "shell/input.h"
+#include "window/input.h"
 
 #include <algorithm>
 
 #include "core/session.h"
 #include "game_fixture.h"
+#include "midend/midend.h"
 #include "recording_front_end.h"
 #include "scores/name_entry.h"
-#include "shell/midend.h"
-#include "shell/tables.h"
+#include "window/tables.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/session.h"
-#include "core/world.h"
 #include "game_fixture.h"
 #include "invariants.h"
-#include "shell/script.h"
-#include "shell/state_line.h"
+#include "midend/state_line.h"
+#include "run/script.h"
+#include "world/world.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/window_layout.h"
+#include "midend/window_layout.h"
 
 #include <gtest/gtest.h>
 

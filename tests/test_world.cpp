@@ -1,4 +1,4 @@
-#include "core/world.h"
+#include "world/world.h"
 
 #include "game_fixture.h"
 

@@ -14,19 +14,20 @@
 #include <cstring>
 #include <string>
 
-#include "core/keys.h"
+#include "base/keys.h"
 #include "core/session.h"
-#include "core/world.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
+#include "midend/state_line.h"
 #include "physics/ball.h"
+#include "physics/bat.h"
 #include "physics/contact.h"
+#include "run/recording.h"
+#include "run/script.h"
 #include "scores/high_scores.h"
-#include "shell/input.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
-#include "shell/recording.h"
-#include "shell/script.h"
-#include "shell/state_line.h"
-#include "shell/window_procedure.h"
+#include "window/input.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 namespace {
 

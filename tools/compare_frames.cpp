@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cstdio>
 
-#include "core/world.h"
+#include "world/world.h"
 
 namespace {
 

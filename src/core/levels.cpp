@@ -1,6 +1,6 @@
 #include "core/levels.h"
 
-#include "core/world.h"
+#include "world/world.h"
 
 namespace {
 

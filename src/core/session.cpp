@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/levels.h"
-#include "core/world.h"
 #include "physics/ball.h"
 #include "physics/contact.h"
 #include "scores/high_scores.h"
 #include "scores/name_entry.h"
+#include "world/world.h"
 
 void raiseEvent(GameEvent event) {
   switch (event) {

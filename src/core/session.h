@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/world.h"
+#include "world/world.h"
 
 enum GameEvent : int32_t {
   EventNewGame = 50,

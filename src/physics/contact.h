@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/world.h"
+#include "world/world.h"
 
 // The circle that stands for the ball in every contact test.
 struct Circle {

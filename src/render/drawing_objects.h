@@ -2,8 +2,8 @@
 #pragma once
 #include <array>
 
-#include "core/world.h"
 #include "render/surface.h"
+#include "world/world.h"
 
 extern const Pen blackPen, whitePen;
 extern const Brush whiteBrush, blackBrush, greenBrush, redBrush, blueBrush, zoneBrush;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/world.h"
+#include "base/geometry.h"
 
 struct Color {
   uint8_t r, g, b;

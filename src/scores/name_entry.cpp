@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/keys.h"
+#include "base/keys.h"
 
 namespace {
 char nameBuffer[nameCapacity + 1];

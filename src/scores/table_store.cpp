@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/printable.h"
+#include "base/printable.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/file_system.h"
+#include "files/file_system.h"
 #include "scores/table_format.h"
 
 struct TableStore {

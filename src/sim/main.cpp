@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "core/printable.h"
+#include "base/printable.h"
+#include "midend/midend.h"
+#include "midend/null_front_end.h"
 #include "scores/high_scores.h"
-#include "shell/midend.h"
-#include "shell/null_front_end.h"
 #include "version.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "midend/midend.h"
 #include "render/surface.h"
-#include "shell/midend.h"
 
 // A new surface of the platform's, not yet sized.
 std::unique_ptr<DrawingSurface> makeSurface();

@@ -28,7 +28,7 @@
 #endif
 
 #include "file_io.h"
-#include "scores/file_system.h"
+#include "files/file_system.h"
 #ifdef VANTREL_MEMORY_FILES
 #include "memory_files/memory_files.h"
 #endif

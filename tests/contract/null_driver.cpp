@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "contract.h"
+#include "midend/null_front_end.h"
 #include "render/software_surface.h"
-#include "shell/null_front_end.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
 
 namespace {
 

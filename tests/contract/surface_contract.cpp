@@ -11,11 +11,11 @@
 #include "contract.h"
 #include "core/levels.h"
 #include "core/session.h"
+#include "midend/kept_frames.h"
 #include "render/drawing_objects.h"
 #include "render/field.h"
 #include "render/panel.h"
-#include "shell/kept_frames.h"
-#include "shell/window_procedure.h"
+#include "window/window_procedure.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <functional>
 #include <sstream>
 
+#include "base/keys.h"
 #include "contract.h"
-#include "core/keys.h"
 #include "core/session.h"
 #include "game_fixture.h"
-#include "shell/input.h"
+#include "window/input.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "files/file_system.h"
 #include "memory_files/memory_files.h"
-#include "scores/file_system.h"
 
 namespace {
 

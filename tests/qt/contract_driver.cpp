@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/keys.h"
 #include "contract/contract.h"
-#include "core/keys.h"
 #include "platform/qt/game_window.h"
 #include "platform/qt/text_painter.h"
 #include "render/software_surface.h"

@@ -14,8 +14,8 @@
 #include <QTest>
 #include <cstdio>
 
-#include "shell/recording.h"
-#include "shell/state_line.h"
+#include "midend/state_line.h"
+#include "run/recording.h"
 #include "window_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/screenshot.h"
+#include "run/screenshot.h"
 
 namespace {
 

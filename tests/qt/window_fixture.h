@@ -10,13 +10,13 @@
 #include <memory>
 
 #include "core/session.h"
-#include "core/world.h"
+#include "midend/midend.h"
 #include "platform/qt/game_window.h"
 #include "scores/high_scores.h"
-#include "shell/input.h"
-#include "shell/midend.h"
-#include "shell/tables.h"
-#include "shell/window_procedure.h"
+#include "window/input.h"
+#include "window/tables.h"
+#include "window/window_procedure.h"
+#include "world/world.h"
 
 class WindowTest : public ::testing::Test {
  protected:

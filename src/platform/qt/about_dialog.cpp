@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "platform/qt/fonts.h"
-#include "shell/tables.h"
+#include "window/tables.h"
 
 namespace {
 

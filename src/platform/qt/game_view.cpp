@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <cmath>
 
+#include "midend/window_layout.h"
 #include "platform/qt/key_map.h"
-#include "shell/window_layout.h"
 
 namespace {
 

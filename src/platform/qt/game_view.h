@@ -6,9 +6,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "midend/midend.h"
 #include "platform/qt/text_painter.h"
 #include "render/software_surface.h"
-#include "shell/midend.h"
 
 class GameView final : public QWidget {
   Q_OBJECT

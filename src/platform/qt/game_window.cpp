@@ -10,11 +10,11 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "midend/window_layout.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/help_viewer.h"
-#include "shell/tables.h"
-#include "shell/window_layout.h"
-#include "shell/window_procedure.h"
+#include "window/tables.h"
+#include "window/window_procedure.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "midend/midend.h"
 #include "platform/qt/game_view.h"
-#include "shell/midend.h"
 
 class HelpViewer;
 

@@ -1,6 +1,6 @@
 #include "platform/qt/key_map.h"
 
-#include "core/keys.h"
+#include "base/keys.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "midend/midend.h"
+#include "midend/program.h"
 #include "platform/qt/game_window.h"
 #include "platform/qt/quick_start.h"
 #include "platform/qt/stop_signals.h"
-#include "shell/front_end.h"
-#include "shell/midend.h"
 #include "version.h"
 
 namespace {

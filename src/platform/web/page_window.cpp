@@ -4,8 +4,9 @@
 
 #include <cstdio>
 
-#include "core/world.h"
-#include "shell/state_line.h"
+#include "midend/program.h"
+#include "midend/state_line.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "midend/front_end.h"
+#include "midend/midend.h"
 #include "render/software_surface.h"
-#include "shell/front_end.h"
-#include "shell/midend.h"
 
 // Its loop is the browser's, going on after main has returned; the exported
 // calls reach the mid-end it was opened on.

@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "midend/options.h"
+#include "midend/window_layout.h"
 #include "platform/win32/gdi_surface.h"
-#include "shell/options.h"
-#include "shell/tables.h"
-#include "shell/window_layout.h"
+#include "window/tables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/midend.h"
+#include "midend/midend.h"
 
 constexpr UINT_PTR gameTimerId = 123;
 

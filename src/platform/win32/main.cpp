@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "midend/midend.h"
+#include "midend/program.h"
 #include "platform/win32/game_window.h"
-#include "shell/front_end.h"
-#include "shell/midend.h"
 
 namespace {
 
