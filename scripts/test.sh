@@ -16,6 +16,11 @@ logs=$PWD/build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
 
+# The source's format, and the design and guides it keeps.
+lint() {
+  scripts/check-format.sh && scripts/check-design.sh
+}
+
 linux() {
   scripts/build.sh && ctest --test-dir build --output-on-failure --timeout 600
 }
@@ -42,7 +47,7 @@ stage() {
 }
 
 stage packages scripts/install-deps.sh linux windows package
-stage format scripts/check-format.sh
+stage format lint
 stage linux linux
 stage sanitizers scripts/test-sanitizers.sh
 stage package scripts/test-package.sh

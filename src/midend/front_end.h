@@ -11,8 +11,6 @@
 
 class MidEnd;
 
-enum CursorShape : int32_t { CursorNone = -1, CursorArrow = 0, CursorField = 1, CursorBatZone = 2 };
-
 // A window's side of the run: everything here is the platform's own work.
 // Points and window areas are in window pixels, a game pixel being scale by
 // scale of them inside the mid-end's pictureArea. What a window without the

@@ -11,6 +11,7 @@
 #include "run/screenshot.h"
 #include "run/script.h"
 #include "scores/high_scores.h"
+#include "window/dispatch.h"
 #include "window/input.h"
 #include "window/tables.h"
 #include "window/window_procedure.h"
@@ -156,7 +157,7 @@ bool MidEnd::holding() {
   return held_;
 }
 
-void MidEnd::setTitle(const char* title) {
+void MidEnd::setGameTitle(const char* title) {
   title_ = title;
   showTitle();
 }
@@ -223,13 +224,13 @@ Rect MidEnd::clientRect() { return {0, 0, clientWidth, clientHeight}; }
 
 // Posted, as the close message is: the handler that asked returns first. A
 // played Exit ends the play instead, and the end of play ends the program.
-void MidEnd::postClose() {
+void MidEnd::askClose() {
   if (script_) return script_->stop();
   frontEnd_->postClose();
 }
 
 // Unattended play (--screenshot) never waits for a person.
-void MidEnd::showAbout() {
+void MidEnd::askAbout() {
   if (script_ && !screenshotPath_.empty()) return;
   aboutUp_ = true;
   holding();
@@ -250,9 +251,7 @@ void MidEnd::aboutClosed() {
   if (script_) tick();
 }
 
-void MidEnd::warpCursor(int32_t x, int32_t y) {
-  frontEnd_->warpCursor({offset_.x + x * scale_, offset_.y + y * scale_});
-}
+void MidEnd::moveCursor(Point p) { frontEnd_->warpCursor({offset_.x + p.x * scale_, offset_.y + p.y * scale_}); }
 
 // Window pixels to whole game pixels, rounding toward the top left also
 // left of and above the picture.

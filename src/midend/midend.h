@@ -89,11 +89,18 @@ class MidEnd final : private WindowHost {
   Rect clientRect() override;
   DrawingSurface& surface() override { return *drawing_; }
   void present(const Rect& area) override;
-  void setTitle(const char* title) override;
-  void postClose() override;
-  void showAbout() override;
-  void warpCursor(int32_t x, int32_t y) override;
-  FrontEnd& frontEnd() override { return *frontEnd_; }
+  void setGameTitle(const char* title) override;
+  void askClose() override;
+  void askAbout() override;
+  void moveCursor(Point gamePoint) override;
+  void openHelp(const char* file) override { frontEnd_->openHelp(file); }
+  void setMenuCheck(Command command, bool checked) override { frontEnd_->setMenuCheck(command, checked); }
+  void setCursor(CursorShape shape) override { frontEnd_->setCursor(shape); }
+  void captureMouse(bool captured) override { frontEnd_->captureMouse(captured); }
+  bool isMinimised() override { return frontEnd_->isMinimised(); }
+  bool mousePresent() override { return frontEnd_->mousePresent(); }
+  void showCursor(bool shown) override { frontEnd_->showCursor(shown); }
+  void takeFocus() override { frontEnd_->takeFocus(); }
 
   void input(const WindowMessage& message);
   void showBatMove(const Rect& ballBefore, const Rect& batBefore);

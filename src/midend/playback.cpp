@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "midend/state_line.h"
+#include "window/dispatch.h"
 
 bool ScriptPlayback::open(const std::string& path) {
   if (path == "-") {

@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "base/printable.h"
-#include "midend/front_end.h"
-#include "run/recording.h"
-#include "window/input.h"
-#include "window/window_procedure.h"
 
 namespace {
 
@@ -104,19 +100,6 @@ int32_t keyOf(char c) {
 }
 
 }  // namespace
-
-void dispatchMessage(WindowHost& host, const WindowMessage& m) {
-  recordMessage(m);
-  const Point point{static_cast<int16_t>(m.x), static_cast<int16_t>(m.y)};  // 16 bits, as recorded
-  switch (m.kind) {
-    case MessageTick: onTimer(host); break;
-    case MessageMove: onPointerMove(host, point); break;
-    case MessageDown: onButtonDown(host); break;
-    case MessageUp: onButtonUp(host, point); break;
-    case MessageKey: onKeyMessage(host, m.x); break;
-    case MessageCommand: onCommand(host, static_cast<Command>(m.x)); break;
-  }
-}
 
 bool openScript(const std::string& path, std::ifstream& file, std::string& error) {
   std::error_code ignored;

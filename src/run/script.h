@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "window/window_host.h"
-
 enum MessageKind { MessageTick, MessageMove, MessageDown, MessageUp, MessageKey, MessageCommand };
 
 // x and y carry the point of a move or release (16 bits each, as a script
@@ -18,10 +16,6 @@ struct WindowMessage {
   MessageKind kind;
   int32_t x, y;
 };
-
-// Hands one message to the game as the window's procedure would, and writes
-// it to the record stream when one is set.
-void dispatchMessage(WindowHost& host, const WindowMessage& message);
 
 // Opens a script file; false, with the reason in error, when it cannot be read.
 bool openScript(const std::string& path, std::ifstream& file, std::string& error);

@@ -2,7 +2,6 @@
 
 #include "base/keys.h"
 #include "core/session.h"
-#include "midend/front_end.h"
 #include "physics/ball.h"
 #include "physics/bat.h"
 #include "scores/name_entry.h"
@@ -47,16 +46,16 @@ bool isKeypadOrFunctionKey(int32_t virtualKey) { return virtualKey >= KeyNumpad0
 void onCommand(WindowHost& host, Command command) {
   switch (command) {
     case CommandNew:
-      host.setTitle(loadString(StringTitle));
+      host.setGameTitle(loadString(StringTitle));
       raiseEvent(EventNewGame);
       redraw(host);
       break;
-    case CommandAbout: host.showAbout(); break;
+    case CommandAbout: host.askAbout(); break;
     case CommandSlow: setSpeed(host, slowSpeed, command); break;
     case CommandNormal: setSpeed(host, normalSpeed, command); break;
     case CommandFast: setSpeed(host, fastSpeed, command); break;
     case CommandSonic: setSpeed(host, sonicSpeed, command); break;
-    case CommandExit: host.postClose(); break;
+    case CommandExit: host.askClose(); break;
     case CommandHiScore:
       raiseEvent(EventShowHighScores);
       redraw(host);
@@ -65,7 +64,7 @@ void onCommand(WindowHost& host, Command command) {
       raiseEvent(EventEnterName);
       redraw(host);
       break;
-    case CommandFind: host.frontEnd().openHelp(loadString(StringHelpFile)); break;
+    case CommandFind: host.openHelp(loadString(StringHelpFile)); break;
     case CommandHelpKey:  // see F1 and the backspace character do nothing
     case CommandBackspace:
     case CommandFullScreen: break;  // the mid-end hands it to the window; a script's does nothing
@@ -73,8 +72,8 @@ void onCommand(WindowHost& host, Command command) {
 }
 
 void checkSpeedItem(WindowHost& host, Command command) {
-  host.frontEnd().setMenuCheck(shell.checkedSpeedItem, false);
-  host.frontEnd().setMenuCheck(command, true);
+  host.setMenuCheck(shell.checkedSpeedItem, false);
+  host.setMenuCheck(command, true);
   shell.checkedSpeedItem = command;
 }
 
@@ -83,16 +82,16 @@ void onPointerMove(WindowHost& host, Point position) {
   shell.pointerY = position.y;
   pointerMoved(shell.pointerX, shell.pointerY);
   shell.cursor = cursorFor(regionAt(shell.pointerX, shell.pointerY));
-  host.frontEnd().setCursor(shell.cursor);
+  host.setCursor(shell.cursor);
 }
 
 void onButtonDown(WindowHost& host) {
-  host.frontEnd().captureMouse(true);
+  host.captureMouse(true);
   shell.buttonDown = true;
 }
 
 void onButtonUp(WindowHost& host, Point position) {
-  host.frontEnd().captureMouse(false);
+  host.captureMouse(false);
   if (shell.buttonDown) clickAt(host, position.x, position.y);
   shell.buttonDown = false;
 }
@@ -111,7 +110,7 @@ void onKeyMessage(WindowHost& host, int32_t virtualKey) {
 }
 
 void onKeyDown(WindowHost& host, int32_t virtualKey) {
-  if (host.frontEnd().isMinimised()) return;
+  if (host.isMinimised()) return;
   int32_t& x = shell.pointerX;
   int32_t& y = shell.pointerY;
   if (gameState() == StateEnteringName) {
@@ -136,15 +135,14 @@ void onKeyDown(WindowHost& host, int32_t virtualKey) {
   pointerMoved(x, y);
 }
 
-void warpCursorToPointer(WindowHost& host) { host.warpCursor(shell.pointerX, shell.pointerY); }
+void warpCursorToPointer(WindowHost& host) { host.moveCursor({shell.pointerX, shell.pointerY}); }
 
 void onActivate(WindowHost& host, bool active) {
-  FrontEnd& window = host.frontEnd();
-  if (!window.mousePresent()) {
+  if (!host.mousePresent()) {
     if (active) warpCursorToPointer(host);
-    window.showCursor(active);
+    host.showCursor(active);
   }
-  if (active && !window.isMinimised()) window.takeFocus();
+  if (active && !host.isMinimised()) host.takeFocus();
 }
 
 void resetShell() { shell = ShellState{0, 0, false, {}, CursorNone}; }

@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "midend/front_end.h"
 #include "window/tables.h"
 #include "window/window_host.h"
 

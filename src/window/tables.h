@@ -19,6 +19,9 @@ enum Command : uint16_t {
   CommandFind = 40005,
 };
 
+// The pointer's shape over each part of the window.
+enum CursorShape : int32_t { CursorNone = -1, CursorArrow = 0, CursorField = 1, CursorBatZone = 2 };
+
 // One menu entry: a pop-up starts with its title and no command; a separator
 // has neither text nor command.
 struct MenuEntry {
