@@ -561,6 +561,7 @@ class ProgramPlatform final : public Platform {
   std::function<void(MidEnd&)> loop;  // what the player does before the window goes
 
   void tell(const std::string& text, bool error) override { told += (error ? "error: " : "") + text; }
+  UsageSystem usageSystem() const override { return UsageLinux; }
   bool openWindow(MidEnd& midEnd) override {
     if (!opens) {
       tell("no window\n", true);

@@ -96,7 +96,7 @@ TEST(CommandLineTest, TextForABoxPutsEachOptionOnALineOfItsOwn) {
        "vantrel: unknown option '--bogus'\nTry 'vantrel --help' for more information.\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(boxText(c.terminal), c.box) << c.terminal;
-  const std::string help = boxText(usageText());
+  const std::string help = boxText(usageText(UsageLinux));
   EXPECT_NE(help.find("\n--scale N: open the window"), std::string::npos) << help;
   EXPECT_EQ(help.find("\n "), std::string::npos) << "no line starts with a blank:\n" << help;
 }

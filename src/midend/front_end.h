@@ -57,6 +57,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
   virtual void tell(const std::string& text, bool error) = 0;
+  // Whose words --help speaks.
+  virtual UsageSystem usageSystem() const = 0;
   // Makes and shows the window on the mid-end; false, having told the
   // player why, when it cannot be made.
   virtual bool openWindow(MidEnd& midEnd) = 0;

@@ -53,9 +53,9 @@ void MidEnd::create(FrontEnd& frontEnd, DrawingSurface& surface, Point clientSiz
   frontEnd_ = &frontEnd;
   frames_ = std::make_unique<KeptFrames>(surface);
   frames_->resize(clientWidth, clientHeight);
-  // An image of no pixels (the null front end's) has nothing to keep or show:
-  // the game draws straight on it, at no more cost than the game alone.
-  drawing_ = surface.image().width > 0 ? static_cast<DrawingSurface*>(frames_.get()) : &surface;
+  // A headless run (the null front end's) has nothing to keep or show: the
+  // game draws straight on its surface, at no more cost than the game alone.
+  drawing_ = surface.headless() ? &surface : static_cast<DrawingSurface*>(frames_.get());
   resized(clientSize);
   showTitle();  // every window opens titled as the game is
   onCreate(*this);

@@ -6,11 +6,12 @@
 #include "midend/front_end.h"
 #include "render/surface.h"
 
-// An image of no pixels: the kept frames in front of it find nothing to draw.
+// A surface of no pixels: the mid-end draws the game straight on it.
 class NullSurface final : public DrawingSurface {
  public:
   void resize(int32_t, int32_t) override {}
   PixelImage image() override { return {nullptr, 0, 0, 0}; }
+  bool headless() const override { return true; }
   void setClip(const Rect&) override {}
   void rectangle(const Rect&, const Pen&, const Brush&) override {}
   void fillRect(const Rect&, const Brush&) override {}

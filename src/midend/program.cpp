@@ -11,7 +11,7 @@ int runProgram(const CommandLine& parsed, Platform& platform) {
 
 std::optional<int> startProgram(const CommandLine& parsed, Platform& platform, MidEnd& midEnd) {
   switch (parsed.action) {
-    case CommandLine::ShowHelp: platform.tell(usageText(), false); return 0;
+    case CommandLine::ShowHelp: platform.tell(usageText(platform.usageSystem()), false); return 0;
     case CommandLine::ShowVersion: platform.tell(versionText(), false); return 0;
     case CommandLine::Fail: platform.tell(commandLineErrorText(parsed.error), true); return 2;
     case CommandLine::Run: break;

@@ -46,6 +46,9 @@ class DrawingSurface {
   virtual void resize(int32_t width, int32_t height) = 0;
   // The image with everything drawn so far.
   virtual PixelImage image() = 0;
+  // A surface that keeps no pixels at all (a run with no window): nothing
+  // drawn on it can be kept or shown.
+  virtual bool headless() const { return false; }
   // Nothing outside the clip rectangle changes until the next call.
   virtual void setClip(const Rect& clip) = 0;
   // Filled with the brush, with a one-pixel outline in the pen on its outermost pixels.

@@ -45,11 +45,8 @@ TEST_F(WindowTest, MenuHasTheGamesPopupsItemsAndSeparator) {
   }
   EXPECT_EQ(seen, expected);
   EXPECT_TRUE(seen.contains("&About "));
-  for (QAction* item : window().findChildren<QAction*>()) {
-    if (item == window().action(CommandFullScreen)) continue;
-    EXPECT_TRUE(item->shortcut().isEmpty()) << "F1 and the rest belong to the game: " << item->text().toStdString();
-  }
-  EXPECT_EQ(window().action(CommandFullScreen)->shortcut(), QKeySequence(Qt::Key_F11)) << "the window's own key";
+  for (QAction* item : window().findChildren<QAction*>())
+    EXPECT_TRUE(item->shortcut().isEmpty()) << "every key goes to the mid-end, F11 too: " << item->text().toStdString();
 }
 
 TEST_F(WindowTest, GameMenuCommandsChangeTheSessionAndExitCloses) {

@@ -139,7 +139,6 @@ void GameWindow::buildMenu() {
     });
   }
   for (uint16_t speed : {CommandSlow, CommandNormal, CommandFast, CommandSonic}) actions_[speed]->setCheckable(true);
-  actions_[CommandFullScreen]->setShortcut(Qt::Key_F11);  // the window's key, before the game sees it
 }
 
 // The room is the screen's less the menu bar and a title bar, whose height

@@ -91,6 +91,7 @@ constexpr int iconDelayMs = 100;
 class QtPlatform final : public Platform {
  public:
   void tell(const std::string& text, bool error) override { tellPlayer(text, error); }
+  UsageSystem usageSystem() const override { return UsageLinux; }
   bool openWindow(MidEnd& midEnd) override {
     window_ = std::make_unique<GameWindow>(midEnd);
     GameWindow* window = window_.get();

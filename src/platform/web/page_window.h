@@ -36,6 +36,7 @@ class PageWindow final : public FrontEnd, public Platform {
   void takeFocus() override;
   void showNotice(const char* text) override;
   void tell(const std::string& text, bool error) override;
+  UsageSystem usageSystem() const override { return UsageLinux; }
 
  private:
   MidEnd* midEnd_ = nullptr;

@@ -25,6 +25,7 @@ class Win32Platform final : public Platform {
  public:
   Win32Platform(HINSTANCE instance, int showCommand) : instance_(instance), showCommand_(showCommand) {}
   void tell(const std::string& text, bool error) override { tellPlayer(text, error); }
+  UsageSystem usageSystem() const override { return UsageWindows; }
   bool openWindow(MidEnd& midEnd) override {
     HWND window = initApplication(instance_) ? createGameWindow(midEnd) : nullptr;
     if (!window) {
