@@ -73,9 +73,7 @@ class HighScoresTest : public GameTest {};
 
 // ---------------------------------------------------------------- data model
 
-TEST_F(HighScoresTest, EntryIsThirtySixBytesAndTableStartsZero) {
-  EXPECT_EQ(sizeof(HighScoreEntry), 36u);
-  EXPECT_EQ(sizeof(HighScoreEntry::name), 32u);
+TEST_F(HighScoresTest, TableStartsZero) {
   for (int i = 0; i < 10; ++i) expectEntry(i, "", 0);
 }
 

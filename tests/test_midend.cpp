@@ -188,6 +188,32 @@ TEST_F(MidEndTest, TheBatIsShownWhereTheHandIsAtOnce) {
   EXPECT_TRUE(atTheFrame[0] == atTheFrame[1]) << "the field frame is the same either way";
 }
 
+// With the ball in flight too, a live move shows the bat at once, and the
+// whole of the place it left is the bat zone again.
+TEST_F(MidEndTest, TheBatFollowsTheHandAtOnceWhileTheBallFlies) {
+  MidEnd& midEnd = start();
+  midEnd.keyPressed(KeyReturn);
+  midEnd.tick();
+  midEnd.buttonPressed();
+  midEnd.buttonReleased({world.batX + 1, world.batY + 1});
+  for (int i = 0; i < 10; ++i) midEnd.tick();
+  ASSERT_EQ(world.gameState, StatePlaying);
+  const Rect before{world.batX, world.batY, world.batX + world.batWidth, world.batY + world.batHeight};
+  frontEnd.shown.clear();
+  midEnd.pointerMoved({before.right + 40, before.top + 1});
+  ASSERT_FALSE(frontEnd.shown.empty()) << "shown before the next tick";
+  const PixelImage image = surface.image();
+  for (int32_t y = before.top; y < before.bottom; ++y) {
+    for (int32_t x = world.batX; x < world.batX + world.batWidth; ++x)
+      ASSERT_EQ(image.at(x, y), 0xFFFFFFu) << "the bat's new place at " << x << ", " << y;
+    for (int32_t x = before.left; x < std::min(before.right, world.batX); ++x) {
+      const Rect& z = world.batZone;  // inside its white outline
+      if (x > z.left && x < z.right - 1 && y > z.top && y < z.bottom - 1)
+        ASSERT_EQ(image.at(x, y), 0x400F0Fu) << "the place it left at " << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(MidEndTest, AnExposureShowsEveryPixelAgainAndDrawsAFieldFrame) {
   MidEnd& midEnd = start();
   midEnd.commandChosen(CommandNew);

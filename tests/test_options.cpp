@@ -200,15 +200,23 @@ TEST(UserHighScoreTest, TheTableIsInTheUsersDataFolderWhichIsMadeWhenMissing) {
       {"", (root / "home2").string(), root / "home2" / ".local" / "share" / "vantrel" / "hiscore.txt"},
       {"relative/data", (root / "home3").string(), root / "home3" / ".local" / "share" / "vantrel" / "hiscore.txt"},
   };
+  Options options;
+  options.userHiscore = true;
   for (const Case& c : cases) {
     Environment environment;
     environment.set("XDG_DATA_HOME", c.dataHome);
     environment.set("HOME", c.home);
-    std::string error;
-    EXPECT_EQ(userHighScorePath(error), c.expected.string()) << error;
-    EXPECT_TRUE(fs::is_directory(c.expected.parent_path())) << c.expected;
-    EXPECT_EQ(userHighScorePath(error), c.expected.string()) << "a folder already there is fine";
+    for (const char* when : {"made", "a folder already there is fine"}) {
+      SCOPED_TRACE(when);
+      resetHighScores();
+      std::string error;
+      EXPECT_TRUE(chooseHighScoreFile(options, error)) << error;
+      EXPECT_EQ(takeHighScoreProblem(), "");
+      saveHighScores(highScoreCount, highScoreTable);
+      EXPECT_TRUE(fs::is_regular_file(c.expected)) << c.expected;
+    }
   }
+  resetHighScores();
   fs::remove_all(root);
 }
 
@@ -219,15 +227,11 @@ TEST(UserHighScoreTest, AFolderThatCannotBeMadeOrFoundIsNamed) {
   std::ofstream(root / "vantrel") << "a file where the folder should be";
   Environment environment;
   environment.set("XDG_DATA_HOME", root.string());
-  std::string error;
-  EXPECT_EQ(userHighScorePath(error), "");
-  EXPECT_EQ(error.rfind("cannot make the folder " + (root / "vantrel").string() + ": ", 0), 0u) << error;
-
   // The game opens all the same, its scores kept in memory, and says why.
   resetHighScores();
   Options options;
   options.userHiscore = true;
-  error.clear();
+  std::string error;
   EXPECT_TRUE(chooseHighScoreFile(options, error)) << error;
   const std::string notice = takeHighScoreProblem();
   EXPECT_NE(notice.find("cannot make the folder " + (root / "vantrel").string() + ": "), std::string::npos) << notice;
@@ -237,7 +241,7 @@ TEST(UserHighScoreTest, AFolderThatCannotBeMadeOrFoundIsNamed) {
   environment.set("XDG_DATA_HOME", std::nullopt);
   environment.set("HOME", std::nullopt);
   error.clear();
-  EXPECT_EQ(userHighScorePath(error), "");
+  EXPECT_FALSE(chooseHighScoreFile(options, error));
   EXPECT_EQ(error, "cannot find this user's data folder: neither XDG_DATA_HOME nor HOME is set");
   fs::remove_all(root);
 }

@@ -40,6 +40,7 @@ TEST(WindowLayoutTest, TheNoticeStandsWhereItHidesNothingOfTheGame) {
       {"at the bottom too: above", {0, 600, 1920, 1040}, {0, 472}},
       {"nowhere: right of it, as it was", {0, 0, 1920, 1040}, {1928, 0}},
       {"exactly room on the right", {0, 0, 1612, 500}, {1620, 0}},
+      {"exactly room below", {0, 100, 1920, 912}, {0, 920}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -22,13 +22,6 @@ std::string makeFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::string userHighScorePath(std::string& error) {
-  const fs::path folder = gameDataFolder(error);
-  if (folder.empty()) return {};
-  error = makeFolder(folder);
-  return error.empty() ? (folder / "hiscore.txt").string() : std::string();
-}
-
 bool chooseHighScoreFile(const Options& options, std::string& error) {
   if (!options.hiscorePath.empty()) setHighScorePath(options.hiscorePath);
   if (!options.userHiscore) return true;
