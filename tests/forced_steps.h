@@ -27,7 +27,7 @@ inline void putInPlace(const std::filesystem::path& table, const std::string& te
   std::filesystem::rename(table.string() + ".other", table);
 }
 
-class HiscoreRaceTest : public GameTest {
+class ForcedStepsTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();

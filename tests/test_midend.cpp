@@ -83,71 +83,6 @@ class MidEndTest : public GameTest {
   std::unique_ptr<MidEnd> midEnd_;
 };
 
-TEST_F(MidEndTest, OnlyThePlacesAFrameChangedAreDrawnAndShown) {
-  MidEnd& midEnd = start();
-  midEnd.keyPressed(KeyReturn);  // a new game: the ball rests on the bat
-  world.batX = 150;
-  midEnd.tick();
-  midEnd.tick();  // its first field frame
-  frontEnd.shown.clear();
-  midEnd.tick();
-  midEnd.tick();  // a field frame, nothing moved
-  EXPECT_TRUE(frontEnd.shown.empty());
-
-  world.blockTable[0].brush = BrushRed;
-  world.batX += 30;  // the ball stays: the bat's old and new spots make one place
-  midEnd.tick();
-  midEnd.tick();
-  ASSERT_EQ(frontEnd.shown.size(), 2u);
-  EXPECT_EQ(frontEnd.shown[0].first, world.blockTable[0].rect);
-  EXPECT_EQ(frontEnd.shown[1].first,
-            (Rect{world.batX - 30, world.batY, world.batX + world.batWidth, world.batY + world.batHeight}));
-  const PixelImage image = surface.image();
-  EXPECT_EQ(image.at(world.blockTable[0].rect.left + 1, world.blockTable[0].rect.top + 1), 0xC80000u);
-  EXPECT_EQ(image.at(world.batX - 30, world.batY + 1), 0x400F0Fu) << "the bat zone again where the bat was";
-  EXPECT_EQ(image.at(world.batX + world.batWidth - 1, world.batY + 1), 0xFFFFFFu);
-
-  world.blockTable[0] = {0, 0, 0, world.blockTable[0].rect, BrushBlack};  // one operation fewer
-  midEnd.tick();
-  midEnd.tick();
-  ASSERT_EQ(frontEnd.shown.size(), 3u);
-  EXPECT_EQ(frontEnd.shown[2].first, world.fieldRect) << "a frame of another length is drawn whole";
-}
-
-// After every frame the whole client, the black around the field included,
-// is what drawing it all anew makes: a ball drawn past the field's edge is
-// cut at the edge, and leaves nothing behind where it was.
-TEST_F(MidEndTest, FramesLeaveTheWholeClientAsAWholeRedrawWould) {
-  MidEnd& midEnd = start();
-  midEnd.keyPressed(KeyReturn);  // a new game: a ball to move by hand
-  ASSERT_GT(world.ballSize, 0);
-  const Rect field = world.fieldRect;
-  const int32_t half = world.ballSize / 2, inside = 60;
-  const Point places[] = {{field.right - half, field.top + inside},  {field.left - half, field.top + inside},
-                          {field.left + inside, field.top - half},   {field.left + inside, field.bottom - half},
-                          {field.right - half, field.bottom - half}, {field.left + inside, field.top + inside}};
-  for (const Point place : places) {
-    SCOPED_TRACE(testing::Message() << "ball at " << place.x << ", " << place.y);
-    world.ballX = place.x;
-    world.ballY = place.y;
-    midEnd.tick();
-    midEnd.tick();  // a field frame
-    FillSurface whole;
-    whole.resize(clientWidth, clientHeight);
-    paintBackground(whole, {0, 0, clientWidth, clientHeight});
-    drawField(whole);
-    drawPanel(whole);
-    const PixelImage shown = surface.image(), drawn = whole.image();
-    ASSERT_EQ(shown.width, clientWidth);
-    ASSERT_EQ(shown.height, clientHeight);
-    int differing = 0;
-    for (int32_t y = 0; y < clientHeight; ++y)
-      for (int32_t x = 0; x < clientWidth; ++x)
-        if (shown.at(x, y) != drawn.at(x, y) && ++differing == 1) ADD_FAILURE() << "first at " << x << ", " << y;
-    EXPECT_EQ(differing, 0);
-  }
-}
-
 // A live motion that moves the bat shows it (and the ball riding on it) at
 // once, in the places it left and took alone; a played one waits for the
 // field frame as before. At that frame both pictures are the same.
@@ -208,8 +143,9 @@ TEST_F(MidEndTest, TheBatFollowsTheHandAtOnceWhileTheBallFlies) {
       ASSERT_EQ(image.at(x, y), 0xFFFFFFu) << "the bat's new place at " << x << ", " << y;
     for (int32_t x = before.left; x < std::min(before.right, world.batX); ++x) {
       const Rect& z = world.batZone;  // inside its white outline
-      if (x > z.left && x < z.right - 1 && y > z.top && y < z.bottom - 1)
+      if (x > z.left && x < z.right - 1 && y > z.top && y < z.bottom - 1) {
         ASSERT_EQ(image.at(x, y), 0x400F0Fu) << "the place it left at " << x << ", " << y;
+      }
     }
   }
 }

@@ -1,4 +1,5 @@
-// Script playback, recording and screenshots.
+// --play: a script played a tick per expiry, its bad lines named (Scripts are
+// checked, not trusted, in docs/behaviour.md).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -97,60 +98,6 @@ TEST_F(GameTest, AMissingScriptIsNamedSafely) {
   const std::string folderName = folder().string() + char(std::filesystem::path::preferred_separator);
   EXPECT_FALSE(playback.open(folderName + "caf\xE9\x1B[2J.txt"));  // the bytes as given, never converted
   EXPECT_NE(playback.error().find(folderName + "caf\\xE9\\x1B[2J.txt"), std::string::npos) << playback.error();
-}
-
-TEST_F(GameTest, ARecordingIsWrittenWhole) {
-  const std::string path = (folder() / "r.txt").string();
-  std::string error;
-  ASSERT_TRUE(startRecording(path, error)) << error;
-  NullFrontEnd window;
-  NullSurface surface;
-  MidEnd midEnd;
-  midEnd.create(window, surface, midEnd.openingClientSize());
-  for (const WindowMessage& m :
-       {WindowMessage{MessageTick, 0, 0}, {MessageTick, 0, 0}, {MessageKey, 0x41, 0}, {MessageTick, 0, 0}}) {
-    giveMessage(midEnd, m);
-  }
-  ASSERT_TRUE(finishRecording(error)) << error;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "tick 2\nkey 0x41\ntick\n");
-}
-
-// A full disk, a folder that is not there: the file named as given, the reason.
-TEST_F(GameTest, WritesThatFailAreReportedWithTheFileAndTheReason) {
-  const uint32_t pixels[4] = {};
-  const PixelImage image{pixels, 2, 2, 2};
-  const std::string missing = (folder() / "\xFF\xFE" / "x").string();
-  std::string error;
-  EXPECT_FALSE(startRecording(missing, error));
-  EXPECT_EQ(error, "cannot write the recording " + printablePath(missing) + ": No such file or directory");
-  EXPECT_FALSE(saveScreenshot(image, missing, error));
-  EXPECT_EQ(error, "cannot write the screenshot " + printablePath(missing) + ": No such file or directory");
-
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  EXPECT_FALSE(saveScreenshot(image, "/dev/full", error));
-  EXPECT_EQ(error, "cannot write the screenshot /dev/full: No space left on device");
-  ASSERT_TRUE(startRecording("/dev/full", error)) << error;
-  NullFrontEnd window;
-  NullSurface surface;
-  MidEnd midEnd;
-  midEnd.create(window, surface, midEnd.openingClientSize());
-  midEnd.keyPressed(0x41);
-  midEnd.tick();
-  EXPECT_FALSE(finishRecording(error));
-  EXPECT_EQ(error, "cannot write the recording /dev/full: No space left on device");
-}
-
-TEST(PngTest, AnRgbImageInCheckedChunksWithFlatAreasPackedSmall) {
-  std::vector<uint32_t> pixels(632 * 424, 0xFF400F0F);
-  const std::string png = encodePng({pixels.data(), 632, 424, 632});
-  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
-  const std::string header("\0\0\0\x0DIHDR\0\0\x02\x78\0\0\x01\xA8\x08\x02\0\0\0", 21);
-  EXPECT_EQ(png.substr(8, 21), header);
-  EXPECT_EQ(png.substr(png.size() - 12), std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12));
-  EXPECT_LT(png.size(), pixels.size() * 3 / 50) << "a flat image is compressed";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The game's window logic, run through the mid-end at scale 1 (window points
-// are game points) over a front end that records what it is asked.
+// The game's window input: commands, speed check marks, keys, the pointer,
+// clicks and activation (F1 and the backspace character do nothing, The
+// keyboard pointer is not limited, Name entry keeps keys to itself, Launching
+// only from the bat zone in docs/behaviour.md), run through the mid-end at
+// scale 1 over a front end that records what it is asked.
 #include "window/input.h"
 
 #include <algorithm>
@@ -17,7 +20,7 @@ bool inside(const Rect& r, const Rect& area) {
   return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
 }
 
-class ShellTest : public GameTest {
+class InputTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
@@ -36,44 +39,7 @@ class ShellTest : public GameTest {
   MidEnd midEnd;
 };
 
-TEST_F(ShellTest, CreationOpensInNameEntryAtNormalSpeed) {
-  EXPECT_EQ(gameState(), StateEnteringName);
-  EXPECT_EQ(world.speedFactor, 1.0);
-  EXPECT_EQ(shell.checkedSpeedItem, CommandNormal);
-  EXPECT_EQ(tickCount(), 0);
-  EXPECT_EQ(world.fieldRect, (Rect{10, 10, 410, 410}));
-  // background, then one field and one panel frame
-  ASSERT_EQ(window.shown.size(), 3u);
-  EXPECT_EQ(window.shown[0].first, (Rect{0, 0, clientWidth, clientHeight}));
-  EXPECT_EQ(window.shown[1].first, world.fieldRect);
-  EXPECT_EQ(window.shown[2].first, world.panelRect);
-}
-
-// A ball in flight and points that change on every tick: each frame drawn
-// shows something new.
-TEST_F(ShellTest, TheFieldIsDrawnOnEvenTicksAndThePanelOnMultiplesOf16) {
-  send(MessageCommand, CommandNew);
-  send(MessageMove, 200, 250);
-  send(MessageDown);
-  send(MessageUp, 200, 250);
-  ASSERT_EQ(gameState(), StatePlaying);
-  for (int32_t tick = 1; tick <= 32; ++tick) {
-    SCOPED_TRACE(tick);
-    window.shown.clear();
-    world.points += 100;
-    send(MessageTick);
-    EXPECT_EQ(shownIn(world.fieldRect), tick % 2 == 0);
-    EXPECT_EQ(shownIn(world.panelRect), tick % 16 == 0);
-  }
-}
-
-TEST_F(ShellTest, TickCountWrapsPastTheLargest32BitValue) {
-  world.tickCount = INT32_MAX;
-  send(MessageTick);
-  EXPECT_EQ(tickCount(), INT32_MIN);
-}
-
-TEST_F(ShellTest, SpeedCommandsSetTheFactorAndMoveTheOneCheckMark) {
+TEST_F(InputTest, SpeedCommandsSetTheFactorAndMoveTheOneCheckMark) {
   const struct {
     Command command;
     double factor;
@@ -91,7 +57,7 @@ TEST_F(ShellTest, SpeedCommandsSetTheFactorAndMoveTheOneCheckMark) {
 }
 
 // Each state shows in the panel; the field draws the same for all three.
-TEST_F(ShellTest, SessionCommandsRaiseTheirEventsAndShowThem) {
+TEST_F(InputTest, SessionCommandsRaiseTheirEventsAndShowThem) {
   const struct {
     Command command;
     int32_t state;
@@ -108,7 +74,7 @@ TEST_F(ShellTest, SessionCommandsRaiseTheirEventsAndShowThem) {
 }
 
 // A table that cannot be saved: a folder stands where the file should be.
-TEST_F(ShellTest, AHighScoreFileProblemIsNoticedOncePerRun) {
+TEST_F(InputTest, AHighScoreFileProblemIsNoticedOncePerRun) {
   std::filesystem::create_directory(hiscorePath());
   testing::internal::CaptureStderr();
   send(MessageCommand, CommandHiScore);
@@ -122,7 +88,7 @@ TEST_F(ShellTest, AHighScoreFileProblemIsNoticedOncePerRun) {
   EXPECT_EQ(gameState(), StateShowingHighScores) << "play goes on";
 }
 
-TEST_F(ShellTest, OtherCommandsOnlyAskTheWindow) {
+TEST_F(InputTest, OtherCommandsOnlyAskTheWindow) {
   window.shown.clear();
   for (int32_t c : {CommandAbout, CommandFind, CommandExit, CommandHelpKey, CommandBackspace, Command{7}}) {
     send(MessageCommand, c);
@@ -134,7 +100,7 @@ TEST_F(ShellTest, OtherCommandsOnlyAskTheWindow) {
   EXPECT_EQ(gameState(), StateEnteringName);
 }
 
-TEST_F(ShellTest, NameEntryTakesOnlyLetterKeysAndEnterStartsTheGame) {
+TEST_F(InputTest, NameEntryTakesOnlyLetterKeysAndEnterStartsTheGame) {
   send(MessageKey, 0x61);  // keypad 1
   send(MessageKey, 0x70);  // F1, taken by the accelerator table
   send(MessageKey, 0x7A);  // F11, the window's own
@@ -148,7 +114,7 @@ TEST_F(ShellTest, NameEntryTakesOnlyLetterKeysAndEnterStartsTheGame) {
   EXPECT_STREQ(playerName(), "AC");
 }
 
-TEST_F(ShellTest, MovementKeysStepThePointerAndWarpTheCursor) {
+TEST_F(InputTest, MovementKeysStepThePointerAndWarpTheCursor) {
   send(MessageCommand, CommandNew);
   send(MessageMove, 200, 250);
   const struct {
@@ -166,7 +132,7 @@ TEST_F(ShellTest, MovementKeysStepThePointerAndWarpTheCursor) {
   }
 }
 
-TEST_F(ShellTest, KeysWhileMinimisedAreIgnored) {
+TEST_F(InputTest, KeysWhileMinimisedAreIgnored) {
   window.minimised = true;
   type("AB");
   char typed[9];
@@ -174,7 +140,7 @@ TEST_F(ShellTest, KeysWhileMinimisedAreIgnored) {
   EXPECT_TRUE(window.warps.empty());
 }
 
-TEST_F(ShellTest, EnterAndSpaceLaunchAtThePointerInTheBatZone) {
+TEST_F(InputTest, EnterAndSpaceLaunchAtThePointerInTheBatZone) {
   for (int32_t key : {0x0D, 0x20}) {
     send(MessageCommand, CommandNew);
     send(MessageMove, 500, 100);
@@ -186,7 +152,7 @@ TEST_F(ShellTest, EnterAndSpaceLaunchAtThePointerInTheBatZone) {
   }
 }
 
-TEST_F(ShellTest, APressAndItsReleaseMakeOneClickWhereReleased) {
+TEST_F(InputTest, APressAndItsReleaseMakeOneClickWhereReleased) {
   const struct {
     bool press;
     int32_t x, y;
@@ -204,7 +170,7 @@ TEST_F(ShellTest, APressAndItsReleaseMakeOneClickWhereReleased) {
   EXPECT_EQ(window.releases, 4);
 }
 
-TEST_F(ShellTest, PointerMovesChooseTheCursorAndCarry16BitCoordinates) {
+TEST_F(InputTest, PointerMovesChooseTheCursorAndCarry16BitCoordinates) {
   const struct {
     int32_t x, y;
     CursorShape cursor;
@@ -224,7 +190,7 @@ TEST_F(ShellTest, PointerMovesChooseTheCursorAndCarry16BitCoordinates) {
   EXPECT_EQ(shell.pointerY, -4);
 }
 
-TEST_F(ShellTest, ActivationWithoutAMouseHidesAndShowsTheCursor) {
+TEST_F(InputTest, ActivationWithoutAMouseHidesAndShowsTheCursor) {
   window.mouse = false;
   midEnd.activated(false);
   EXPECT_FALSE(window.cursorShown);

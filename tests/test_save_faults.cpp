@@ -59,12 +59,12 @@ void playTwoGamesAtOnce(const std::string& path, int games, bool unprivileged) {
 
 }  // namespace
 
-class HiscoreFaultsTest : public GameTest {};
+class SaveFaultsTest : public GameTest {};
 
 // Nothing that exists is replaced by the default table: the file is left as
 // it is, the problem told once on stderr and once to the player, and the
 // scores of the run are kept in memory.
-TEST_F(HiscoreFaultsTest, FileThatCannotBeReadIsLeftAloneAndTheRunGoesOn) {
+TEST_F(SaveFaultsTest, FileThatCannotBeReadIsLeftAloneAndTheRunGoesOn) {
   const fs::path path = hiscorePath();
   const struct {
     const char* what;
@@ -106,7 +106,7 @@ TEST_F(HiscoreFaultsTest, FileThatCannotBeReadIsLeftAloneAndTheRunGoesOn) {
 }
 
 // A table the player may not read is neither read nor replaced.
-TEST_F(HiscoreFaultsTest, FileOfAnotherUserIsNotOverwritten) {
+TEST_F(SaveFaultsTest, FileOfAnotherUserIsNotOverwritten) {
   const std::string scores = tableFile({{"Ann", 900}, {"Bob", 100}});
   writeAll(hiscorePath(), scores);
   asPlayer(folder(), [&] {
@@ -123,7 +123,7 @@ TEST_F(HiscoreFaultsTest, FileOfAnotherUserIsNotOverwritten) {
 
 // Once the file can be read again, its table is taken and the scores of the
 // run that it lacks are put back into it, then saved.
-TEST_F(HiscoreFaultsTest, FileReadableAgainGetsTheScoresOfTheRun) {
+TEST_F(SaveFaultsTest, FileReadableAgainGetsTheScoresOfTheRun) {
   fs::create_directory(hiscorePath());
   recordedLines();
   endGame("Ann", 500);
@@ -138,7 +138,7 @@ TEST_F(HiscoreFaultsTest, FileReadableAgainGetsTheScoresOfTheRun) {
   expectEntry(1, "Ann", 500);
 }
 
-TEST_F(HiscoreFaultsTest, MissingFileGetsTheDefaultTableAndNoNotice) {
+TEST_F(SaveFaultsTest, MissingFileGetsTheDefaultTableAndNoNotice) {
   recordedLines();
   loadHighScores(10, highScoreTable);
   EXPECT_EQ(recordedLines(), "");
@@ -147,7 +147,7 @@ TEST_F(HiscoreFaultsTest, MissingFileGetsTheDefaultTableAndNoNotice) {
 }
 
 // At most 100 messages per load, then one line with the number left out.
-TEST_F(HiscoreFaultsTest, FloodOfInvalidCharactersIsCut) {
+TEST_F(SaveFaultsTest, FloodOfInvalidCharactersIsCut) {
   writeAll(hiscorePath(), std::string(250, '\0') + defaultFile() + std::string(40, '\x7f'));
   for (int load = 0; load < 2; ++load) {
     testing::internal::CaptureStdout();
@@ -162,7 +162,7 @@ TEST_F(HiscoreFaultsTest, FloodOfInvalidCharactersIsCut) {
 }
 
 // A link planted under a temporary name is never followed.
-TEST_F(HiscoreFaultsTest, PlantedLinkIsNotFollowed) {
+TEST_F(SaveFaultsTest, PlantedLinkIsNotFollowed) {
   const fs::path victim = folder() / "victim.txt";
   writeAll(victim.string(), "precious\n");
   fs::create_symlink(victim, hiscorePath() + ".tmp");
@@ -173,7 +173,7 @@ TEST_F(HiscoreFaultsTest, PlantedLinkIsNotFollowed) {
 
 // Temporary files that dead games left are removed by the next save, even the
 // first; other files, those a player may have named alike among them, are not.
-TEST_F(HiscoreFaultsTest, LeftoversOfDeadGamesAreRemoved) {
+TEST_F(SaveFaultsTest, LeftoversOfDeadGamesAreRemoved) {
   const char* const names[] = {"hiscore.txt.tmp",        "hiscore.txt.tmp-a1B2c3", "hiscore.txt.tmp-keep",
                                "hiscore.txt.tmp-a1B2c.", "hiscore.txt.tmp-a1B2c",  "hiscore.txt.tmp-a1B2c3d",
                                "other.tmp-a1B2c3"};
@@ -187,7 +187,7 @@ TEST_F(HiscoreFaultsTest, LeftoversOfDeadGamesAreRemoved) {
 
 // Two games saving into one folder, each ending its run as the program does:
 // every game that ended is in the table.
-TEST_F(HiscoreFaultsTest, GamesSavingAtOnceLoseNoScore) {
+TEST_F(SaveFaultsTest, GamesSavingAtOnceLoseNoScore) {
   constexpr int games = 150;
   playTwoGamesAtOnce(hiscorePath(), games, false);
   EXPECT_EQ(readAll(hiscorePath()), bestOfTwoPlayers(2 * games));
@@ -195,7 +195,7 @@ TEST_F(HiscoreFaultsTest, GamesSavingAtOnceLoseNoScore) {
 }
 
 // A link is kept and its target updated, next to which the new file is made.
-TEST_F(HiscoreFaultsTest, LinkedTableStaysLinked) {
+TEST_F(SaveFaultsTest, LinkedTableStaysLinked) {
   const fs::path shared = folder() / "shared";
   fs::create_directory(shared);
   writeAll((shared / "table.txt").string(), tableFile({{"Old", 900}}));
@@ -207,7 +207,7 @@ TEST_F(HiscoreFaultsTest, LinkedTableStaysLinked) {
 }
 
 // A table the game makes takes the bits the player's umask gives a new file.
-TEST_F(HiscoreFaultsTest, ANewTableFollowsTheUmask) {
+TEST_F(SaveFaultsTest, ANewTableFollowsTheUmask) {
   for (const mode_t mask : {mode_t{002}, mode_t{022}}) {
     const mode_t before = ::umask(mask);
     endGame("Ann", 500);
@@ -220,7 +220,7 @@ TEST_F(HiscoreFaultsTest, ANewTableFollowsTheUmask) {
   }
 }
 
-TEST_F(HiscoreFaultsTest, SavedFileKeepsItsPermissions) {
+TEST_F(SaveFaultsTest, SavedFileKeepsItsPermissions) {
   for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                    fs::perms::group_write | fs::perms::others_read}) {
@@ -234,7 +234,7 @@ TEST_F(HiscoreFaultsTest, SavedFileKeepsItsPermissions) {
 }
 
 // A file the player made read-only is read but never replaced; saying so once.
-TEST_F(HiscoreFaultsTest, ReadOnlyFileIsNotReplaced) {
+TEST_F(SaveFaultsTest, ReadOnlyFileIsNotReplaced) {
   const std::string scores = tableFile({{"Old", 900}});
   writeAll(hiscorePath(), scores);
   fs::permissions(hiscorePath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -253,7 +253,7 @@ TEST_F(HiscoreFaultsTest, ReadOnlyFileIsNotReplaced) {
 
 // A folder that takes no new file: a writable table in it is written in place,
 // under a lock on the table itself, with nothing said.
-TEST_F(HiscoreFaultsTest, TableInAClosedFolderIsWrittenInPlace) {
+TEST_F(SaveFaultsTest, TableInAClosedFolderIsWrittenInPlace) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   asPlayer(folder(), [&] {
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -271,7 +271,7 @@ TEST_F(HiscoreFaultsTest, TableInAClosedFolderIsWrittenInPlace) {
 // lose no score: neither falls back to a lock that a rename breaks, nor
 // removes the other's file. Among them the lock file a player cannot open:
 // another user's, kept to its owner.
-TEST_F(HiscoreFaultsTest, GamesSharingAnUnusableLockFileLoseNoScore) {
+TEST_F(SaveFaultsTest, GamesSharingAnUnusableLockFileLoseNoScore) {
   constexpr int games = 100;
   const struct {
     const char* what;
@@ -300,7 +300,7 @@ TEST_F(HiscoreFaultsTest, GamesSharingAnUnusableLockFileLoseNoScore) {
 // A lock file is made with the table's permissions, whatever the umask, so
 // that whoever may write the table may lock it; one an older game made too
 // narrow is widened again.
-TEST_F(HiscoreFaultsTest, LockFileTakesTheTablesPermissions) {
+TEST_F(SaveFaultsTest, LockFileTakesTheTablesPermissions) {
   const fs::perms shared =
       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
   const mode_t umaskBefore = ::umask(077);
@@ -318,7 +318,7 @@ TEST_F(HiscoreFaultsTest, LockFileTakesTheTablesPermissions) {
 
 // A lock file the game makes has the table's group, so that the group that
 // shares the table can lock it.
-TEST_F(HiscoreFaultsTest, ALockFileTakesTheTablesGroup) {
+TEST_F(SaveFaultsTest, ALockFileTakesTheTablesGroup) {
   if (!runningAsRoot()) GTEST_SKIP() << "needs a group the player is not in: runs when the suite runs as root";
   constexpr gid_t group = 54321;
   writeAll(hiscorePath(), defaultFile());
@@ -334,7 +334,7 @@ TEST_F(HiscoreFaultsTest, ALockFileTakesTheTablesGroup) {
 // the player's own, or root's in root's folder (as /tmp): another user's link
 // could point the table at any file the player may write. Only root can
 // plant another user's link; the player is then user nobody, and root itself.
-TEST_F(HiscoreFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
+TEST_F(SaveFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
   fs::permissions(folder(), fs::perms::all | fs::perms::sticky_bit);
   const fs::path victim = folder() / "precious.txt";
   fs::create_symlink(victim, hiscorePath());
@@ -406,7 +406,7 @@ TEST_F(HiscoreFaultsTest, InASharedFolderOnlyThePlayersLinksAreFollowed) {
 
 // A path that can hold no table gets no lock file beside it (nor, with a
 // trailing slash, inside it), and one message saying what it is.
-TEST_F(HiscoreFaultsTest, PathsThatHoldNoTableGetNoLockFile) {
+TEST_F(SaveFaultsTest, PathsThatHoldNoTableGetNoLockFile) {
   const struct {
     const char* what;
     const char* name;

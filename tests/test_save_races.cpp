@@ -25,10 +25,12 @@
 
 namespace fs = std::filesystem;
 
+using SaveRaceTest = ForcedStepsTest;
+
 // No new file can be made (the disk is full), so the table is written in
 // place; just before, another user swaps it with a link to a file of the
 // player's. The file is not written through the link, and the player is told.
-TEST_F(HiscoreRaceTest, ALinkSwappedInIsNeverWrittenThrough) {
+TEST_F(SaveRaceTest, ALinkSwappedInIsNeverWrittenThrough) {
   const fs::path victim = folder() / "profile";
   writeAll(victim, "precious\n");
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
@@ -52,7 +54,7 @@ TEST_F(HiscoreRaceTest, ALinkSwappedInIsNeverWrittenThrough) {
 // No new file can be made (no inode is left), and another user has hard-linked
 // a private file of the player's as the table: it is not written in place,
 // since it has another name, and the player is told.
-TEST_F(HiscoreRaceTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
+TEST_F(SaveRaceTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
   const fs::path victim = folder() / "profile";
   writeAll(victim, "precious\n");
   fs::create_hard_link(victim, hiscorePath());
@@ -86,7 +88,7 @@ void playOtherRun(const std::string& table, const char* name, int32_t score) {
 // which lacks the first. This game reads that table again and still puts
 // the other's first score back. (Seen as one score in a few hundred lost
 // when games saved at once on a busy machine.)
-TEST_F(HiscoreRaceTest, AScoreMergedFromADisplacedTableOutlivesTheOtherGamesNextSave) {
+TEST_F(SaveRaceTest, AScoreMergedFromADisplacedTableOutlivesTheOtherGamesNextSave) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   setPauseHook([](int) {});  // this game's wait for the lock, at once
   TableStore odd;
@@ -127,7 +129,7 @@ TEST_F(HiscoreRaceTest, AScoreMergedFromADisplacedTableOutlivesTheOtherGamesNext
 // This game's swap displaced a third game's table, which came just after the
 // check; before this game opens it, another game saves, cleanup and all. The
 // displaced table is new, so no cleanup takes it, and every score is kept.
-TEST_F(HiscoreRaceTest, ATableASwapDisplacedIsNoLeftover) {
+TEST_F(SaveRaceTest, ATableASwapDisplacedIsNoLeftover) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   raiseEvent(EventShowHighScores);
   setPauseHook([](int) {});  // the other game's wait for the lock, at once
@@ -151,7 +153,7 @@ TEST_F(HiscoreRaceTest, ATableASwapDisplacedIsNoLeftover) {
 
 // A file far larger than a table that a swap displaced is told kept where it
 // now stands, and it is: no later cleanup takes it for a leftover.
-TEST_F(HiscoreRaceTest, AHugeFileASwapDisplacedIsKept) {
+TEST_F(SaveRaceTest, AHugeFileASwapDisplacedIsKept) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   raiseEvent(EventShowHighScores);
   const std::string huge(largestTable + 1, 'x');
@@ -170,7 +172,7 @@ TEST_F(HiscoreRaceTest, AHugeFileASwapDisplacedIsKept) {
 // Files named as temporaries are many: those another user planted are passed
 // over without being opened, and a save looks at a few of the player's own
 // leftovers, the next save at the next few, until all are gone.
-TEST_F(HiscoreRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
+TEST_F(SaveRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
   constexpr int planted = 200, leftovers = 100, saves = 12;
   for (int i = 0; i < leftovers; ++i) writeAll(folder() / ("hiscore.txt.tmp-own" + std::to_string(100 + i)), "half");
   if (runningAsRoot()) {
@@ -205,7 +207,7 @@ TEST_F(HiscoreRaceTest, FilesNamedAsTemporariesCostEachSaveLittle) {
 
 // A save that failed during the run (no file could be written) keeps the
 // score in memory; the end of the run saves it into the table there is.
-TEST_F(HiscoreRaceTest, TheEndOfARunSavesWhatAFailedSaveKept) {
+TEST_F(SaveRaceTest, TheEndOfARunSavesWhatAFailedSaveKept) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   onStep = [](FileStep step, const std::string&) { return step == FileStep::Write ? EIO : 0; };
   const std::string err = recordOf([] { endGame("Ann", 500); });
@@ -218,7 +220,7 @@ TEST_F(HiscoreRaceTest, TheEndOfARunSavesWhatAFailedSaveKept) {
 
 // In a folder that takes no new file, another game rewrote the table in
 // place after this one read it: this game's rewrite reads it again first.
-TEST_F(HiscoreRaceTest, ARewriteInPlaceNeverWritesOverANewerTable) {
+TEST_F(SaveRaceTest, ARewriteInPlaceNeverWritesOverANewerTable) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   raiseEvent(EventShowHighScores);
   bool refused = false, rewritten = false;
@@ -238,7 +240,7 @@ TEST_F(HiscoreRaceTest, ARewriteInPlaceNeverWritesOverANewerTable) {
 // Two equal scores of one run, saved where there is neither a lock nor a
 // swap: another game's table put in place over them, read when it held the
 // first, gets the second back when the run ends, and only that.
-TEST_F(HiscoreRaceTest, EqualScoresOfARunAreBothKeptWithoutLockOrSwap) {
+TEST_F(SaveRaceTest, EqualScoresOfARunAreBothKeptWithoutLockOrSwap) {
   fs::create_directory(hiscorePath() + ".lock");
   onStep = [](FileStep step, const std::string&) { return step == FileStep::Swap ? ENOSYS : 0; };
   recordOf([] {
@@ -253,7 +255,7 @@ TEST_F(HiscoreRaceTest, EqualScoresOfARunAreBothKeptWithoutLockOrSwap) {
 // A swap displaces what another user put at the table's name: a link to a
 // file the player may read, a folder, a FIFO. None is read, followed or
 // removed; the table is saved, and the player told where the thing now is.
-TEST_F(HiscoreRaceTest, WhatASwapDisplacesIsReadOnlyWhenItIsATable) {
+TEST_F(SaveRaceTest, WhatASwapDisplacesIsReadOnlyWhenItIsATable) {
   const fs::path secret = folder() / "secret";
   writeAll(secret, validLine(0, "Secret", 99999));
   const struct {
@@ -296,7 +298,7 @@ TEST_F(HiscoreRaceTest, WhatASwapDisplacesIsReadOnlyWhenItIsATable) {
 // The table this save displaced is taken away before the save can read it
 // (another game took it for a dead game's leftover): the table now in place
 // is read again, and nothing of it is lost to a default table.
-TEST_F(HiscoreRaceTest, ADisplacedTableTakenAwayMeansReadAgain) {
+TEST_F(SaveRaceTest, ADisplacedTableTakenAwayMeansReadAgain) {
   const std::vector<std::pair<std::string, int32_t>> older = {
       {"A", 900}, {"B", 800}, {"C", 700}, {"D", 600}, {"E", 550}};
   writeAll(hiscorePath(), tableFile(older));
@@ -315,7 +317,7 @@ TEST_F(HiscoreRaceTest, ADisplacedTableTakenAwayMeansReadAgain) {
 
 // Two games with the same name and score: the other's entry, in the table
 // this save displaced, is not taken for this run's own.
-TEST_F(HiscoreRaceTest, TiesAreKeptAsManyTimesAsTheyWereMade) {
+TEST_F(SaveRaceTest, TiesAreKeptAsManyTimesAsTheyWereMade) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   raiseEvent(EventShowHighScores);
   once(FileStep::Swap, isTable, [&] {
@@ -329,7 +331,7 @@ TEST_F(HiscoreRaceTest, TiesAreKeptAsManyTimesAsTheyWereMade) {
 // A private file of the player's that someone else put at the lock's name,
 // by a link where hard links are not protected or by a rename where they own
 // the folder, keeps its permissions.
-TEST_F(HiscoreRaceTest, TheLockNeverWidensAPrivateFile) {
+TEST_F(SaveRaceTest, TheLockNeverWidensAPrivateFile) {
   for (const bool linked : {true, false}) {
     SCOPED_TRACE(linked ? "linked" : "renamed");
     const fs::path secret = folder() / "private";
@@ -350,7 +352,7 @@ TEST_F(HiscoreRaceTest, TheLockNeverWidensAPrivateFile) {
 
 // Rewritten in place with the same length, in the same second or the next,
 // a table is still known to be another one than the table read.
-TEST_F(HiscoreRaceTest, ATableRewrittenInTheSameSecondIsStillAnother) {
+TEST_F(SaveRaceTest, ATableRewrittenInTheSameSecondIsStillAnother) {
   for (const long later : {0L, 1'000'000'000L}) {
     SCOPED_TRACE(later ? "the next second" : "the same second");
     resetHighScores();
@@ -372,7 +374,7 @@ TEST_F(HiscoreRaceTest, ATableRewrittenInTheSameSecondIsStillAnother) {
 // In a folder anyone may write to and only owners may delete from, a player
 // who may write the table but does not own it cannot rename over it: the
 // table is written in place, and nothing alarming is said.
-TEST_F(HiscoreRaceTest, APlayerWhoDoesNotOwnASharedTableSavesIntoIt) {
+TEST_F(SaveRaceTest, APlayerWhoDoesNotOwnASharedTableSavesIntoIt) {
   if (!runningAsRoot()) GTEST_SKIP() << "needs a second user: runs when the suite runs as root";
   fs::permissions(folder(), fs::perms::all | fs::perms::sticky_bit);
   const mode_t umaskBefore = ::umask(0);
@@ -401,7 +403,7 @@ TEST_F(HiscoreRaceTest, APlayerWhoDoesNotOwnASharedTableSavesIntoIt) {
 // Two games ending many games at once, each ending its run as the program
 // does, in the ways a shared table meets: two users in a folder anyone may
 // write to, ties, and a system that cannot swap files. No score is lost.
-TEST_F(HiscoreRaceTest, TwoGamesAtOnceLoseNothingInEveryWay) {
+TEST_F(SaveRaceTest, TwoGamesAtOnceLoseNothingInEveryWay) {
   constexpr int games = 60;
   const struct {
     const char* what;

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-class HiscoreSharingTest : public GameTest {
+class SaveSharingTest : public GameTest {
  protected:
   std::string lockPath() const { return hiscorePath() + ".lock"; }
   // The lock as another game takes it.
@@ -38,7 +38,7 @@ class HiscoreSharingTest : public GameTest {
 
 // Exclusive, not shared: while a load and its save hold the lock, no other
 // taker gets it, and the next one does once it is let go.
-TEST_F(HiscoreSharingTest, TheLockShutsOutEveryOtherTaker) {
+TEST_F(SaveSharingTest, TheLockShutsOutEveryOtherTaker) {
   writeAll(hiscorePath(), defaultFile());
   int error = 0;
   {
@@ -54,7 +54,7 @@ TEST_F(HiscoreSharingTest, TheLockShutsOutEveryOtherTaker) {
 // Another game wrote the table between this game's read and its save (it
 // held no lock, or a stuck save of its own ended): its entries stay, and
 // this game's score is merged into them.
-TEST_F(HiscoreSharingTest, ASaveMergesIntoATableWrittenSinceItsRead) {
+TEST_F(SaveSharingTest, ASaveMergesIntoATableWrittenSinceItsRead) {
   const struct {
     const char* how;
     void (*write)(const fs::path& table, const std::string& text);
@@ -84,7 +84,7 @@ TEST_F(HiscoreSharingTest, ASaveMergesIntoATableWrittenSinceItsRead) {
 
 // A score too low for the table read may have a place in the one another
 // game wrote meanwhile (the player had cleared the table, say): it gets it.
-TEST_F(HiscoreSharingTest, AScoreWithoutAPlaceIsOfferedToTheNewerTable) {
+TEST_F(SaveSharingTest, AScoreWithoutAPlaceIsOfferedToTheNewerTable) {
   std::vector<std::pair<std::string, int32_t>> full;
   for (int i = 0; i < 10; ++i) full.emplace_back("Top", 1000);
   writeAll(hiscorePath(), tableFile(full));
@@ -99,7 +99,7 @@ TEST_F(HiscoreSharingTest, AScoreWithoutAPlaceIsOfferedToTheNewerTable) {
 // Another game is stuck inside its save: this one waits a moment, then saves
 // without the lock, says so once, and every later save goes through too;
 // where files cannot be swapped, they wait until it lets go or the run ends.
-TEST_F(HiscoreSharingTest, ALockHeldForLongStopsNoSave) {
+TEST_F(SaveSharingTest, ALockHeldForLongStopsNoSave) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   int error = 0;
   const intptr_t stuck = takeLock(error);
@@ -122,7 +122,7 @@ TEST_F(HiscoreSharingTest, ALockHeldForLongStopsNoSave) {
 // replaces, removes no live game's temporary file though it removes a dead
 // one's, and at the end of the run puts back the scores another game's table
 // lacks.
-TEST_F(HiscoreSharingTest, AnUnusableLockFileIsToldOnceAndLosesNothing) {
+TEST_F(SaveSharingTest, AnUnusableLockFileIsToldOnceAndLosesNothing) {
   fs::create_directory(lockPath());
   const fs::path deadSave = folder() / "hiscore.txt.tmp-a1B2c3";
   writeAll(deadSave, "a dead game's save");
@@ -156,7 +156,7 @@ TEST_F(HiscoreSharingTest, AnUnusableLockFileIsToldOnceAndLosesNothing) {
 // without the lock may have renamed its table over this one's after it was
 // read back: a score missing at the end is put back, even one a player
 // removed by hand.
-TEST_F(HiscoreSharingTest, TheEndOfARunTouchesNothingWhenAllIsSaved) {
+TEST_F(SaveSharingTest, TheEndOfARunTouchesNothingWhenAllIsSaved) {
   writeAll(hiscorePath() + ".a", "a");
   writeAll(hiscorePath() + ".b", "b");
   Folder place;

@@ -19,9 +19,11 @@
 
 namespace fs = std::filesystem;
 
+using SaveStepsTest = ForcedStepsTest;
+
 // A temporary file is a dead game's only when no live game holds it open:
 // the cleanup leaves a live one's, its own and a displaced one being read.
-TEST_F(HiscoreRaceTest, TheCleanupTakesOnlyWhatNoLiveGameHolds) {
+TEST_F(SaveStepsTest, TheCleanupTakesOnlyWhatNoLiveGameHolds) {
   Folder place;
   std::string name;
   int error = 0;
@@ -46,7 +48,7 @@ TEST_F(HiscoreRaceTest, TheCleanupTakesOnlyWhatNoLiveGameHolds) {
 // Where files cannot be swapped, a save under the lock is read back like
 // any other: a game without the lock renamed its table over this one just
 // after, and this run's score is written again into it.
-TEST_F(HiscoreRaceTest, WithoutSwappingEverySaveIsReadBack) {
+TEST_F(SaveStepsTest, WithoutSwappingEverySaveIsReadBack) {
   writeAll(hiscorePath(), tableFile({{"Old", 900}}));
   raiseEvent(EventShowHighScores);
   bool renamed = false, overwritten = false;
@@ -77,7 +79,7 @@ void makeHuge(const fs::path& file) {
 // looked at: the game says so once, keeps its scores and leaves the file as
 // it is. A table padded with blanks to the largest size a table may have is
 // read.
-TEST_F(HiscoreRaceTest, AHugeTableIsNotRead) {
+TEST_F(SaveStepsTest, AHugeTableIsNotRead) {
   const std::string table = tableFile({{"Old", 900}});
   const struct {
     const char* what;
@@ -114,7 +116,7 @@ TEST_F(HiscoreRaceTest, AHugeTableIsNotRead) {
 // The disk is full: the table is made in a temporary file, which cannot be
 // written, so it is written in place, where it fits in the blocks the old one
 // holds. A table that would not fit is not begun, and the player is told.
-TEST_F(HiscoreRaceTest, OnAFullDiskTheTableIsWrittenInPlace) {
+TEST_F(SaveStepsTest, OnAFullDiskTheTableIsWrittenInPlace) {
   for (const bool fits : {true, false}) {
     SCOPED_TRACE(fits ? "fits" : "does not fit");
     resetHighScores();
@@ -138,7 +140,7 @@ TEST_F(HiscoreRaceTest, OnAFullDiskTheTableIsWrittenInPlace) {
 
 // Once a wait for the lock has run out, the run's later saves do not wait
 // again while it stays taken, and wait again once it was seen free.
-TEST_F(HiscoreRaceTest, ABusyLockIsWaitedForOnce) {
+TEST_F(SaveStepsTest, ABusyLockIsWaitedForOnce) {
   Folder place;
   std::string name;
   int error = 0;
@@ -171,7 +173,7 @@ TEST_F(HiscoreRaceTest, ABusyLockIsWaitedForOnce) {
 // In a folder that takes no new file the table is its own lock: held by
 // another game, it too is waited for once, and the player is told of the
 // table, not of a lock file that is not there.
-TEST_F(HiscoreRaceTest, ABusyTableThatIsItsOwnLockIsWaitedForOnce) {
+TEST_F(SaveStepsTest, ABusyTableThatIsItsOwnLockIsWaitedForOnce) {
   Folder place;
   std::string name;
   int error = 0;
