@@ -1,5 +1,8 @@
 // The mid-end: the run a window hands its events to. A front end here
 // records what it is asked, over an image that only fills draw into.
+// (The bat is shown where the hand is, The picture fits the window, Full
+// screen, Pausing while away, Ticks from a display's frames, Closing during
+// play, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -9,6 +9,8 @@
 // its lock, what the other user put, what the game told the player it kept
 // aside, and the game's own leftovers of a failed step or a death, which a
 // later save's cleanup takes.
+// (Whom the save trusts, Once the table is named, nothing is followed, in
+// docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -4,6 +4,8 @@
 // that cannot swap files. After each order: every score is in the table or
 // its player was told, the table is whole, nothing but the table and its
 // lock is left, and no game waited past one timeout.
+// (One game at a time writes the table, A save replaces only the table it
+// read, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

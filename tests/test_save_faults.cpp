@@ -2,6 +2,9 @@
 // planted links, games saving at once, dead runs' leftovers, read-only files
 // and folders, things that are not files, and floods of invalid characters.
 // Whatever happens, no score of the run is lost and no file is clobbered.
+// (Saving through a temporary file, A table that cannot be read or written is
+// kept in memory, A flood of invalid characters is cut short, in
+// docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <grp.h>

@@ -2,6 +2,8 @@
 // another user of a shared folder would make them on POSIX systems: links,
 // files and other things swapped in, displaced files taken away, refused
 // renames, ties, tables rewritten within a second, and two users at once.
+// (Once the table is named, nothing is followed, Whom the save trusts, A save
+// replaces only the table it read, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

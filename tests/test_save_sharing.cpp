@@ -1,6 +1,8 @@
 // Games sharing one table: the lock shuts every other game out, a save never
 // replaces a table another game wrote after it was read, and a lock that
 // cannot be had delays nothing and loses no score.
+// (One game at a time writes the table, A save replaces only the table it
+// read, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <cerrno>

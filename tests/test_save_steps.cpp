@@ -3,6 +3,8 @@
 // back, a huge table is not read, a full disk writes in place, a busy lock
 // is waited for once, a failed save is made good at the run's end, and a
 // rewrite in place never writes over a newer table.
+// (Saving through a temporary file, A table that cannot be read or written is
+// kept in memory, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // The script reader on its own: what each line yields, which lines are bad and
 // how they are reported, and how much of a long line it reads.
+// (Scripts are checked, not trusted, in docs/behaviour.md.)
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The game's session: states, events, the tick's physics, score, balls and
+// bonus (No pause, and the speed lasts for the run, Contacts in the tick the
+// ball is lost, 32-bit counters, in docs/behaviour.md).
 #include "core/session.h"
 
 #include <fstream>
