@@ -122,5 +122,10 @@ printf '%-38s %12s %12s %12s\n' "exec to first frame, median (ms)" "$startV" "$s
 printf '%-38s %12s %12s %12s\n' "  processor until then, median (ms)" "$cpuV" "$cpuL" "$cpuB"
 printf '%-38s %12s %12s\n' "processor, ball in play (% of a core)" "$vantrelCpu" "$lbreakoutCpu"
 printf '%-38s %12s %12s\n' "peak memory (MB)" "$vantrelPeak" "$lbreakoutPeak"
-echo "first frame, vantrel / LBreakout2: $(awk -v a="$startV" -v b="$startL" 'BEGIN {printf "%.2f", a / b}')"
+echo "first frame, vantrel / LBreakout2: $(awk -v a="$startV" -v b="$startL" 'BEGIN {printf "%.2f", a / b}') (medians)"
+# Each run against the LBreakout2 run beside it, so that a machine busier in
+# one part of the measurement weighs on both.
+ratios=$(paste <(awk '{print $1}' "$work/start-vantrel") <(awk '{print $1}' "$work/start-lbreakout2") |
+  awk '{printf "%.3f\n", $1 / $2}')
+echo "first frame, vantrel / LBreakout2, median of the runs' ratios: $(echo "$ratios" | median) (each: $(echo "$ratios" | tr '\n' ' '))"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

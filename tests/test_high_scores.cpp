@@ -24,33 +24,8 @@
 #include "hiscore_files.h"
 #include "scores/high_scores.h"
 #include "scores/name_entry.h"
+#include "token_stream.h"
 #include "world/world.h"
-
-namespace {
-
-// A stream over the given bytes for the tokenizer.
-struct Stream {
-  std::string bytes;
-  TextStream f{bytes};
-  explicit Stream(std::string text) : bytes(std::move(text)) {
-    resetTokenizer();  // readToken itself never resets; each stream starts idle
-  }
-};
-
-struct Token {
-  int result;
-  std::string text;
-};
-
-Token next(TextStream& f) {
-  char destination[tokenCapacity];
-  std::memset(destination, 'J', sizeof destination - 1);  // junk: every call must empty it first
-  destination[tokenCapacity - 1] = '\0';
-  const int r = readToken(f, destination);
-  return {r, destination};
-}
-
-}  // namespace
 
 class HighScoresTest : public GameTest {};
 

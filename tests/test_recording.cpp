@@ -4,48 +4,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
-#include <vector>
+#include <string>
 
 #include "base/printable.h"
-#include "core/session.h"
 #include "game_fixture.h"
 #include "midend/midend.h"
 #include "midend/null_front_end.h"
-#include "midend/playback.h"
 #include "recording_front_end.h"
 #include "run/recording.h"
 #include "run/screenshot.h"
-#include "run/script.h"
-#include "world/world.h"
 
 namespace {
 
-// A window playing a script a tick per timer expiry, as every window does.
-class PlaybackTest : public GameTest {
- protected:
-  ScriptPlayback& script(const std::string& text) {
-    text_.str(text);
-    auto playback = std::make_unique<ScriptPlayback>();
-    playback->open(text_);
-    ScriptPlayback& played = *playback;
-    midEnd_.play(std::move(playback), {});
-    return played;
-  }
-  MidEnd& start() {
-    midEnd_.create(window_, surface_, midEnd_.openingClientSize());
-    return midEnd_;
-  }
-  RecordingFrontEnd window_;
+using RecordingTest = GameTest;
 
- private:
-  NullSurface surface_;
-  std::istringstream text_;
-  MidEnd midEnd_;
-};
-
-TEST_F(GameTest, ARecordingIsWrittenWhole) {
+TEST_F(RecordingTest, ARecordingIsWrittenWhole) {
   const std::string path = (folder() / "r.txt").string();
   std::string error;
   ASSERT_TRUE(startRecording(path, error)) << error;
@@ -65,7 +39,7 @@ TEST_F(GameTest, ARecordingIsWrittenWhole) {
 }
 
 // A full disk, a folder that is not there: the file named as given, the reason.
-TEST_F(GameTest, WritesThatFailAreReportedWithTheFileAndTheReason) {
+TEST_F(RecordingTest, WritesThatFailAreReportedWithTheFileAndTheReason) {
   const uint32_t pixels[4] = {};
   const PixelImage image{pixels, 2, 2, 2};
   const std::string missing = (folder() / "\xFF\xFE" / "x").string();
