@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "midend/program.h"
 #include "platform/web/page_window.h"
 #include "platform/web/table_merge.h"
 #include "platform/web/table_upload.h"
