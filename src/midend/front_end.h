@@ -2,7 +2,6 @@
 // in its platform's terms.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "base/geometry.h"
