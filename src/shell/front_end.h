@@ -52,6 +52,9 @@ class FrontEnd {
   // Tells the player something without holding up the game: the notice
   // waits for nobody, and the timer keeps running.
   virtual void showNotice(const char*) {}
+  // The game wrote the high-score table to its file (the page then stores
+  // its copy for the browser).
+  virtual void tableSaved() {}
 };
 
 // The program's side of a platform: its window and its message loop.
@@ -79,3 +82,7 @@ int runProgram(const CommandLine& parsed, Platform& platform);
 // recording: the exit code.
 std::optional<int> startProgram(const CommandLine& parsed, Platform& platform, MidEnd& midEnd);
 int finishProgram(MidEnd& midEnd, Platform& platform);
+// Both at once where the window goes without a loop of the program's to
+// return from (the page's tab closed, or its Exit): the window's close and
+// the run's end, the exit code.
+int closeProgram(MidEnd& midEnd, Platform& platform);
