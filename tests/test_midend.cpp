@@ -510,6 +510,22 @@ TEST_F(MidEndTest, FramesRunTheTicksTheirTimeHoldsAndDropALongGap) {
   }
 }
 
+// The choice made during the run takes effect at once, both ways.
+TEST_F(MidEndTest, PauseWhenInactiveChosenDuringTheRunHoldsAndLetsGoAtOnce) {
+  MidEnd& midEnd = start();
+  midEnd.activated(false);
+  midEnd.tick();
+  const int32_t away = world.tickCount;
+  midEnd.setPauseWhenInactive(true);
+  EXPECT_EQ(frontEnd.title, "Vantrel - Paused");
+  midEnd.tick();
+  EXPECT_EQ(world.tickCount, away);
+  midEnd.setPauseWhenInactive(false);
+  EXPECT_EQ(frontEnd.title, "Vantrel");
+  midEnd.tick();
+  EXPECT_EQ(world.tickCount, away + 1);
+}
+
 // The page holds the clock while it stores the table: the frames meanwhile
 // run no tick, and the first frame after the hold runs only its own time,
 // not a burst for the whole hold.

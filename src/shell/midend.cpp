@@ -136,6 +136,11 @@ void MidEnd::activated(bool active) {
   if (frontEnd_) holding();  // the title says so at once
 }
 
+void MidEnd::setPauseWhenInactive(bool on) {
+  pauseWhenInactive_ = on;
+  if (frontEnd_) holding();
+}
+
 // Whole multiples keep every game pixel square and crisp. A client area
 // smaller than the picture (the window refuses to shrink so far, but a
 // screen may be smaller) shows its top left part.

@@ -72,6 +72,9 @@ class MidEnd final : private WindowHost {
   // Full Screen is the window's own: it reaches the front end during play too.
   void commandChosen(Command command);
   void activated(bool active);
+  // --pause-when-inactive changed during the run (the page keeps it as a
+  // setting of the browser's): it holds or lets go at once.
+  void setPauseWhenInactive(bool on);
   // The About box that let the game go on has gone (see FrontEnd::showAbout).
   void aboutClosed();
   // The client area has a new size, in window pixels: the picture's scale and
