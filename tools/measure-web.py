@@ -82,6 +82,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, address):
+        pass  # a browser quit while it was being served
+
+
 class Browser:
     """Headless Chromium with a fresh profile."""
 
@@ -118,7 +123,7 @@ class Browser:
 
 
 def page_figures(work):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=SITE))
+    server = Server(("127.0.0.1", 0), functools.partial(Quiet, directory=SITE))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
     added = {"measure.vsim": BALL_IN_PLAY, "reference.html": REFERENCE}
