@@ -48,7 +48,7 @@ class RecordingFrontEnd final : public FrontEnd {
   std::vector<Point> warps;
   std::vector<std::string> notices;
   std::string title, told;
-  int closes = 0, ended = 0, abouts = 0, helps = 0, fullScreens = 0, captures = 0, releases = 0, focuses = 0;
+  int closes = 0, ended = 0, saves = 0, abouts = 0, helps = 0, fullScreens = 0, captures = 0, releases = 0, focuses = 0;
   bool minimised = false, mouse = true, cursorShown = true;
   bool staysUp = false;  // the About box lets the game go on, as the page's does
   std::function<void()> duringAbout;
@@ -74,4 +74,5 @@ class RecordingFrontEnd final : public FrontEnd {
   void showCursor(bool shown) override { cursorShown = shown; }
   void takeFocus() override { ++focuses; }
   void showNotice(const char* text) override { notices.push_back(text); }
+  void tableSaved() override { ++saves; }
 };

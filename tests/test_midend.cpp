@@ -422,6 +422,63 @@ TEST_F(MidEndTest, FramesRunTheTicksTheirTimeHoldsAndDropALongGap) {
   }
 }
 
+// The choice made during the run takes effect at once, both ways.
+TEST_F(MidEndTest, PauseWhenInactiveChosenDuringTheRunHoldsAndLetsGoAtOnce) {
+  MidEnd& midEnd = start();
+  midEnd.activated(false);
+  midEnd.tick();
+  const int32_t away = world.tickCount;
+  midEnd.setPauseWhenInactive(true);
+  EXPECT_EQ(frontEnd.title, "Vantrel - Paused");
+  midEnd.tick();
+  EXPECT_EQ(world.tickCount, away);
+  midEnd.setPauseWhenInactive(false);
+  EXPECT_EQ(frontEnd.title, "Vantrel");
+  midEnd.tick();
+  EXPECT_EQ(world.tickCount, away + 1);
+}
+
+// The page holds the clock while it stores the table: the frames meanwhile
+// run no tick, and the first frame after the hold runs only its own time,
+// not a burst for the whole hold.
+TEST_F(MidEndTest, AHeldClockDropsTheHeldTime) {
+  MidEnd& midEnd = start();
+  midEnd.framePassed(0);
+  midEnd.framePassed(15);  // a tick, 5 ms owed
+  const int32_t before = world.tickCount;
+  midEnd.holdTicks(true);
+  for (double at = 31; at < 200; at += 16) midEnd.framePassed(at);
+  EXPECT_EQ(world.tickCount, before);
+  midEnd.holdTicks(false);
+  midEnd.framePassed(207);  // 16 ms since the last frame, nothing owed from before
+  EXPECT_EQ(world.tickCount, before + 1);
+  midEnd.framePassed(211);  // 6 ms kept and 4 more: the next tick
+  EXPECT_EQ(world.tickCount, before + 2);
+}
+
+// Only a table that reached its file is told, once, after the input or tick
+// that saved it; a save that failed is not.
+TEST_F(MidEndTest, TheFrontEndHearsOfEachSaveOfTheTable) {
+  MidEnd& midEnd = start();
+  midEnd.tick();
+  EXPECT_EQ(frontEnd.saves, 0);
+  endGame("AB", 500);
+  midEnd.tick();
+  EXPECT_EQ(frontEnd.saves, 1);
+  midEnd.tick();
+  midEnd.keyPressed('C');
+  EXPECT_EQ(frontEnd.saves, 1);
+  setFileStepHook([](FileStep, const std::string&) { return EIO; });  // every step of the save fails
+  endGame("CD", 600);
+  midEnd.tick();
+  EXPECT_EQ(frontEnd.saves, 1);
+  setFileStepHook(nullptr);
+  endGame("EF", 700);  // this save writes CD's score, kept in memory, too
+  midEnd.pointerMoved({10, 10});
+  EXPECT_EQ(frontEnd.saves, 2);
+  EXPECT_NE(readAll(hiscorePath()).find("CD "), std::string::npos);
+}
+
 // The menu item and F11 alike; F11 is never a key of the name.
 TEST_F(MidEndTest, FullScreenIsTheWindowsOwnAlsoDuringPlay) {
   for (const std::string& script : {std::string(), std::string("tick 100\n")}) {
@@ -525,7 +582,9 @@ TEST_F(RunProgramTest, EachWayOutHasItsExitCodeAndItsMessage) {
 
 // A score whose save failed during play is saved once the window has gone,
 // however the run ends: closed by the player (0), closed before its script
-// ended with a screenshot to take (1), or at a bad script line (2).
+// ended with a screenshot to take (1), or at a bad script line (2). The same
+// where the program is run in halves and the window goes at once, as the
+// page's does (closeProgram).
 TEST_F(RunProgramTest, TheRunsLastSaveComesAfterTheLoop) {
   const std::string table = hiscorePath(), script = (folder() / "run.vsim").string();
   const std::string shot = (folder() / "shot.png").string();
@@ -539,25 +598,34 @@ TEST_F(RunProgramTest, TheRunsLastSaveComesAfterTheLoop) {
       {"closed before the screenshot", "tick 100\n", true, 1},
       {"a bad script line", "wobble\n", false, 2},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    resetGame();
-    std::filesystem::remove(table);
-    std::vector<const char*> args = {"vantrel", "--hiscore", table.c_str()};
-    if (!c.lines.empty()) {
-      writeAll(script, c.lines);
-      args.insert(args.end(), {"--play", script.c_str()});
+  for (const bool halves : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (halves ? ", in halves" : ""));
+      resetGame();
+      std::filesystem::remove(table);
+      std::vector<const char*> args = {"vantrel", "--hiscore", table.c_str()};
+      if (!c.lines.empty()) {
+        writeAll(script, c.lines);
+        args.insert(args.end(), {"--play", script.c_str()});
+      }
+      if (c.screenshot) args.insert(args.end(), {"--screenshot", shot.c_str()});
+      ProgramPlatform platform;
+      platform.loop = [&](MidEnd& midEnd) {
+        setFileStepHook([](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; });
+        endGame("AB", 500);
+        setFileStepHook(nullptr);
+        ASSERT_FALSE(std::filesystem::exists(table)) << "the save during play failed";
+        midEnd.tick();
+      };
+      const CommandLine parsed = parseCommandLine(static_cast<int>(args.size()), args.data());
+      if (halves) {
+        MidEnd midEnd("vantrel", 1);
+        ASSERT_EQ(startProgram(parsed, platform, midEnd), std::nullopt);
+        platform.loop(midEnd);
+        EXPECT_EQ(closeProgram(midEnd, platform), c.exitCode);
+      } else {
+        EXPECT_EQ(runProgram(parsed, platform), c.exitCode);
+      }
+      EXPECT_NE(readAll(table).find("AB "), std::string::npos);
     }
-    if (c.screenshot) args.insert(args.end(), {"--screenshot", shot.c_str()});
-    ProgramPlatform platform;
-    platform.loop = [&](MidEnd& midEnd) {
-      setFileStepHook([](FileStep step, const std::string&) { return step == FileStep::Create ? ENOSPC : 0; });
-      endGame("AB", 500);
-      setFileStepHook(nullptr);
-      ASSERT_FALSE(std::filesystem::exists(table)) << "the save during play failed";
-      midEnd.tick();
-    };
-    EXPECT_EQ(runProgram(parseCommandLine(static_cast<int>(args.size()), args.data()), platform), c.exitCode);
-    EXPECT_NE(readAll(table).find("AB "), std::string::npos);
-  }
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
-"""Figures of the web build: file sizes raw and gzipped, page load to first
-frame in headless Chromium (cold: a fresh browser and profile each time; warm:
-loaded again in the same browser), and processor time while a ball is in
-play, the page's (every Chromium process) beside the Qt window's (under Xvfb
-when xvfb-run is there), in one run. Beside them, the processor time of a
-page that does nothing but ask for every display frame: what the browser
-itself spends on a page whose clock is the display's frames. The machine's
-load average is printed with the figures, since a busy machine slows them.
+"""Figures of the web build: file sizes raw and gzipped (the game and its
+scripts together to stay under 150 KB), page load to first frame in headless
+Chromium (cold: a fresh browser and profile each time, the median of five to
+stay under 0.5 s; warm: loaded again in the same browser), and processor time
+while a ball is in play, the page's (every Chromium process) beside the Qt
+window's (under Xvfb when xvfb-run is there), in one run. The page's is
+measured side by side with a bare canvas page as large as the window that
+changes a 12 by 12 block every display frame, the least a game in a browser
+can cost, at 1280 by 800 and at 1920 by 1080 with device scale 2 (Chromium's
+device metrics): the page is to stay within 1.3 times it. The machine's load
+average is printed with the figures, since a busy machine slows them.
 
   tools/measure-web.py [BUILD_WEB_SITE [LINUX_BIN]]   (defaults build-web/site, build/bin)
 """
@@ -31,7 +34,20 @@ LINUX = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build/bin")
 SECONDS = 10
 COLD_LOADS = 5
 BALL_IN_PLAY = f"type ABC\nkey 13\nmove 200 250\nclick 200 250\ntick {SECONDS * 100}\n"
-FRAMES_ONLY = "<!DOCTYPE html><script>requestAnimationFrame(function f() { requestAnimationFrame(f); });</script>\n"
+REFERENCE = """<!DOCTYPE html><body style="margin:0;overflow:hidden"><canvas></canvas><script>
+const canvas = document.querySelector("canvas"), g = canvas.getContext("2d");
+canvas.width = innerWidth * devicePixelRatio;
+canvas.height = innerHeight * devicePixelRatio;
+canvas.style.width = innerWidth + "px";
+let n = 0;
+requestAnimationFrame(function f() {
+  g.fillStyle = n++ % 2 ? "#fff" : "#000";
+  g.fillRect(100, 100, 12, 12);
+  requestAnimationFrame(f);
+});
+</script>
+"""
+METRICS = [(1280, 800, 1), (1920, 1080, 2)]
 
 
 def tree_cpu(root):
@@ -66,6 +82,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Server(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, address):
+        pass  # a browser quit while it was being served
+
+
 class Browser:
     """Headless Chromium with a fresh profile."""
 
@@ -90,7 +111,10 @@ class Browser:
             time.sleep(0.02)
         return self.driver.execute_script("return window.vantrelStarted")
 
-    def busy(self, url):
+    def busy(self, url, metrics):
+        width, height, ratio = metrics
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
         self.driver.get(url)
         return busy(self.service.process.pid)
 
@@ -99,10 +123,10 @@ class Browser:
 
 
 def page_figures(work):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=SITE))
+    server = Server(("127.0.0.1", 0), functools.partial(Quiet, directory=SITE))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = f"http://127.0.0.1:{server.server_address[1]}/"
-    added = {"measure.vsim": BALL_IN_PLAY, "frames-only.html": FRAMES_ONLY}
+    added = {"measure.vsim": BALL_IN_PLAY, "reference.html": REFERENCE}
     for name, text in added.items():
         with open(os.path.join(SITE, name), "w") as f:
             f.write(text)
@@ -117,8 +141,9 @@ def page_figures(work):
         browser = Browser(work)
         try:
             warm = [browser.first_frame(url + "index.html") for _ in range(2)]
-            play = browser.busy(url + "index.html?play=measure.vsim")
-            frames = browser.busy(url + "frames-only.html")
+            # Side by side: each page at each size in turn.
+            busy_at = [(browser.busy(url + "index.html?play=measure.vsim", m), browser.busy(url + "reference.html", m))
+                       for m in METRICS]
         finally:
             browser.quit()
     finally:
@@ -128,8 +153,10 @@ def page_figures(work):
     listed = ", ".join(f"{ms:.0f}" for ms in cold)
     print(f"page load to first frame, cold: median {statistics.median(cold):.0f} ms ({listed}); "
           f"warm: {', '.join(f'{ms:.0f}' for ms in warm)} ms")
-    print(f"page, ball in play:  {play:.1f}% of one core (all Chromium processes)")
-    print(f"page asking for every display frame and doing nothing: {frames:.1f}% of one core")
+    for (width, height, ratio), (play, reference) in zip(METRICS, busy_at):
+        print(f"{width}x{height} at device scale {ratio}: page, ball in play, {play:.1f}% of one core (all Chromium "
+              f"processes); bare canvas page changing a 12x12 block each frame {reference:.1f}%: "
+              f"{play / reference:.2f} times")
 
 
 def window_figure(work):
@@ -151,9 +178,12 @@ def window_figure(work):
 
 
 def main():
+    total = 0
     for name in ("vantrel.wasm", "vantrel.js", "page.js"):
         data = open(os.path.join(SITE, name), "rb").read()
+        total += len(gzip.compress(data, 9))
         print(f"{name:14} {len(data):7} bytes, {len(gzip.compress(data, 9)):6} gzipped")
+    print(f"together {total / 1000:.1f} KB gzipped")
     print("load average before: {:.2f} {:.2f} {:.2f}".format(*os.getloadavg()))
     work = tempfile.mkdtemp(prefix="vantrel-measure-")
     try:

@@ -49,6 +49,9 @@ class FrontEnd {
   // Tells the player something without holding up the game: the notice
   // waits for nobody, and the timer keeps running.
   virtual void showNotice(const char*) {}
+  // The game wrote the high-score table to its file (the page then stores
+  // its copy for the browser).
+  virtual void tableSaved() {}
 };
 
 // The program's side of a platform: its window and its message loop.

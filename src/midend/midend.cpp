@@ -57,6 +57,7 @@ void MidEnd::create(FrontEnd& frontEnd, DrawingSurface& surface, Point clientSiz
   // game draws straight on its surface, at no more cost than the game alone.
   drawing_ = surface.headless() ? &surface : static_cast<DrawingSurface*>(frames_.get());
   resized(clientSize);
+  savesTold_ = highScoreSaves();
   showTitle();  // every window opens titled as the game is
   onCreate(*this);
   tellHighScoreProblems();
@@ -80,7 +81,7 @@ void MidEnd::tick() {
 void MidEnd::framePassed(double nowMs) {
   const double gap = lastFrameMs_ < 0 ? 0 : nowMs - lastFrameMs_;
   lastFrameMs_ = nowMs;
-  owedMs_ = gap > lateGapMs ? 0 : owedMs_ + gap;
+  owedMs_ = gap > lateGapMs || ticksHeld_ ? 0 : owedMs_ + gap;
   for (; owedMs_ >= timerPeriodMs && !closed_; owedMs_ -= timerPeriodMs) tick();
 }
 
@@ -134,6 +135,11 @@ void MidEnd::activated(bool active) {
   active_ = active;
   onActivate(*this, active);
   if (frontEnd_) holding();  // the title says so at once
+}
+
+void MidEnd::setPauseWhenInactive(bool on) {
+  pauseWhenInactive_ = on;
+  if (frontEnd_) holding();
 }
 
 // Whole multiples keep every game pixel square and crisp. A client area
@@ -195,10 +201,15 @@ void MidEnd::recordHighScoreProblems() {
     std::fprintf(stderr, "%s: %s\n", programName_.c_str(), line.c_str());
 }
 
-// And the first one reaches the player once, in the window.
+// And the first one reaches the player once, in the window; a front end
+// that keeps the table elsewhere too hears when it was saved.
 void MidEnd::tellHighScoreProblems() {
   recordHighScoreProblems();
   if (const std::string problem = takeHighScoreProblem(); !problem.empty()) frontEnd_->showNotice(problem.c_str());
+  if (const int saves = highScoreSaves(); saves != savesTold_) {
+    savesTold_ = saves;
+    frontEnd_->tableSaved();
+  }
 }
 
 void MidEnd::endPlayback(ScriptPlayback::Outcome outcome) {

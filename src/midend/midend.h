@@ -60,6 +60,10 @@ class MidEnd final : private WindowHost {
   // a display's frames in docs/behaviour.md.
   static constexpr double lateGapMs = 250;
   void framePassed(double nowMs);
+  // While the front end holds the clock (the page, while it stores the table
+  // and reads it back), frames pass and their time is dropped: the held time
+  // is never made up once the hold ends.
+  void holdTicks(bool held) { ticksHeld_ = held; }
   // The player's input, at window points.
   void pointerMoved(Point windowPoint);
   void buttonPressed();
@@ -68,6 +72,9 @@ class MidEnd final : private WindowHost {
   // Full Screen is the window's own: it reaches the front end during play too.
   void commandChosen(Command command);
   void activated(bool active);
+  // --pause-when-inactive changed during the run (the page keeps it as a
+  // setting of the browser's): it holds or lets go at once.
+  void setPauseWhenInactive(bool on);
   // The About box that let the game go on has gone (see FrontEnd::showAbout).
   void aboutClosed();
   // The client area has a new size, in window pixels: the picture's scale and
@@ -126,6 +133,8 @@ class MidEnd final : private WindowHost {
   bool active_ = true, aboutUp_ = false, held_ = false;
   std::string title_;                     // as the game set it, without "Paused"
   double lastFrameMs_ = -1, owedMs_ = 0;  // framePassed's clock; no frame yet
+  bool ticksHeld_ = false;
+  int savesTold_ = 0;  // the table's saves the front end has been told of
   std::unique_ptr<ScriptPlayback> script_;
   std::string screenshotPath_;
   int exitCode_ = 0;

@@ -26,6 +26,11 @@ std::optional<int> startProgram(const CommandLine& parsed, Platform& platform, M
   return std::nullopt;
 }
 
+int closeProgram(MidEnd& midEnd, Platform& platform) {
+  midEnd.closed();
+  return finishProgram(midEnd, platform);
+}
+
 int finishProgram(MidEnd& midEnd, Platform& platform) {
   std::string error;
   if (midEnd.finish(error)) return midEnd.exitCode();

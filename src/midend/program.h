@@ -18,3 +18,7 @@ int runProgram(const CommandLine& parsed, Platform& platform);
 // recording: the exit code.
 std::optional<int> startProgram(const CommandLine& parsed, Platform& platform, MidEnd& midEnd);
 int finishProgram(MidEnd& midEnd, Platform& platform);
+// Both at once where the window goes without a loop of the program's to
+// return from (the page's tab closed, or its Exit): the window's close and
+// the run's end, the exit code.
+int closeProgram(MidEnd& midEnd, Platform& platform);

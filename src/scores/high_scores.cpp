@@ -28,6 +28,8 @@ int insertHighScore(HighScoreEntry candidate) { return insertEntry(store, highSc
 
 void finishHighScores() { finishTable(store, highScoreTable); }
 
+int highScoreSaves() { return store.saves; }
+
 std::string takeHighScoreProblem() { return takeStoreProblem(store); }
 
 std::vector<std::string> takeHighScoreRecord() { return takeStoreRecord(store); }

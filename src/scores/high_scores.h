@@ -34,6 +34,10 @@ class HighScoreLock {
 // missing from the file.
 void finishHighScores();
 
+// How many times this run wrote the table to its file: a front end that
+// keeps a copy of it elsewhere stores that again when this changes.
+int highScoreSaves();
+
 // The first problem met with the file, worded for the player, once per run;
 // empty when there was none or it was already taken.
 std::string takeHighScoreProblem();

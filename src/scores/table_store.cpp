@@ -464,6 +464,7 @@ void saveTable(TableStore& s, int count, HighScoreEntry* table) {
     error = writeTableFile(s, place, count, table, swapped);
     int placed = 0;
     if (error == 0) {
+      ++s.saves;
       s.tableRead = true;
       s.savePutOff = false;
       // A swap under the lock is the last word: a game without it that swaps

@@ -31,6 +31,7 @@ struct TableStore {
   bool replacedUnseen = false;
   // The last save waited for another game's lock, which it needs.
   bool savePutOff = false;
+  int saves = 0;  // tables this run wrote to the file
   // A candidate being inserted that took no place in the table read: offered
   // again to a table another game wrote meanwhile, which it may have a place in.
   std::optional<HighScoreEntry> lateCandidate;

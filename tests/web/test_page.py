@@ -188,8 +188,11 @@ class Page(PageCase):
         (expected,), table = linux_sim(tempfile.mkdtemp(dir=self.work), short_game("AB"))
         self.serve("ab.vsim", short_game("AB"))
         self.browser.get(self.url + "?play=ab.vsim")
+        self.assertIn("dark red band", self.wait_for("how.textContent"))
         self.wait_for("window.vantrelOutput.length")
         self.assertEqual(self.output(), expected)
+        # The game is over: the how-to line says how to start again.
+        self.assertIn("Game, New", self.wait_for("how.textContent.includes('Game over') && how.textContent"))
         self.assertEqual(self.table(), table)
 
     def test_a_score_the_game_could_not_save_is_saved_when_the_player_leaves(self):
@@ -343,9 +346,17 @@ class Menus(PageCase):
                         self.browser.find_element(By.ID, "about-ok").click()
                     if text == "Find":
                         self.browser.find_element(By.ID, "help-close").click()
-        # With a pop-up open, the pointer over another title opens that one.
+        # With a pop-up open, the pointer over another title opens that one,
+        # and a click there keeps it open; the next click closes it.
         self.title("Game").click()
         ActionChains(self.browser).move_to_element(self.title("Speed")).perform()
+        self.assertEqual(self.open_menu(), ["Speed", None, True])
+        self.title("Speed").click()
+        self.assertEqual(self.open_menu(), ["Speed", None, True])
+        self.title("Speed").click()
+        self.assertIsNone(self.open_menu())
+        self.title("Game").click()
+        self.title("Speed").click()
         self.assertEqual(self.open_menu(), ["Speed", None, True])
         # A press outside closes it.
         ActionChains(self.browser).move_to_element_with_offset(
@@ -386,6 +397,38 @@ class Menus(PageCase):
         self.keys(Keys.ARROW_UP, Keys.SPACE)
         self.wait_for("window.vantrelEnded")
 
+    def test_the_keyboard_reaches_every_control_and_a_screen_reader_reads_them(self):
+        self.start()
+        focused = lambda: self.browser.execute_script(
+            "const e = document.activeElement; return e.id || e.textContent")
+        # Tab leaves the game for the page's controls, Shift+Tab comes back.
+        self.assertEqual(focused(), "game")
+        self.keys((Keys.SHIFT, Keys.TAB))
+        self.assertEqual(focused(), "pause-away")
+        self.keys((Keys.SHIFT, Keys.TAB))
+        self.assertEqual(focused(), "upload")
+        self.keys((Keys.SHIFT, Keys.TAB), (Keys.SHIFT, Keys.TAB))
+        self.assertEqual(focused(), "Help")
+        self.keys(Keys.ENTER)
+        self.assertEqual(self.open_menu(), ["Help", "Find", True])
+        self.keys(Keys.ESCAPE)
+        for _ in range(4):
+            self.keys(Keys.TAB)
+        self.assertEqual(focused(), "game")
+        self.assertEqual(self.state()["typedName"], "", "no key reached the game meanwhile")
+        # Alt alone enters the menu bar, as in the windows.
+        self.keys(Keys.ALT)
+        self.assertEqual(self.open_menu(), ["Game", "New", True])
+        self.keys(Keys.ALT)
+        self.assertIsNone(self.open_menu())
+        seen = self.browser.execute_script("""
+            const at = (q) => Array.from(document.querySelectorAll(q), (e) => [e.textContent, e.getAttribute('aria-checked')]);
+            return {titles: Array.from(document.querySelectorAll('#menubar .title'), (t) => [t.tabIndex, t.getAttribute('role'), t.getAttribute('aria-expanded')]),
+                    speeds: at('[role=menuitemradio]'), label: document.getElementById('game').getAttribute('aria-label')};""")
+        self.assertEqual(seen["titles"], [[0, "menuitem", "false"]] * 5)
+        self.assertEqual(seen["speeds"], [["Slow", "false"], ["Normal", "true"], ["Fast", "false"], ["Sonic", "false"]])
+        self.assertIn("Vantrel", seen["label"])
+
     def test_mouse_and_keyboard_together(self):
         self.start()
         self.title("Speed").click()
@@ -404,22 +447,23 @@ class Menus(PageCase):
 
 class FullScreen(PageCase):
     """F11 and View, Full Screen toggle full screen through the game's
-    command; the menu bar sits at the top, the picture is centred at a whole
-    scale and the table's controls stay readable."""
+    command: the whole page, so that help and notices stay in sight; the menu
+    bar sits at the top, the picture is centred at a whole scale and the
+    table's controls stay readable."""
 
     def layout(self):
         return self.browser.execute_script("""
             const box = (id) => document.getElementById(id).getBoundingClientRect();
-            const game = box('game'), bar = box('menubar'), table = document.getElementById('table');
+            const game = box('game'), bar = box('bar');
             const colours = (id) => [getComputedStyle(document.getElementById(id)).color,
                                      getComputedStyle(document.getElementById(id)).backgroundColor];
             const canvas = document.getElementById('game'), area = window.vantrelPictureArea();
-            return {full: document.fullscreenElement && document.fullscreenElement.id, width: innerWidth,
+            return {full: document.fullscreenElement === document.documentElement, width: innerWidth,
                     height: innerHeight, barTop: bar.top, gameWidth: area[2] - area[0],
                     gameHeight: area[3] - area[1], left: game.left + area[0],
                     right: innerWidth - game.left - area[2], top: game.top + area[1] - bar.bottom,
-                    bottom: table.getBoundingClientRect().top - game.top - area[3],
-                    colours: [colours('menubar'), colours('table')]};""")
+                    bottom: innerHeight - game.top - area[3],
+                    colours: [colours('bar'), colours('download')]};""")
 
     def test_f11_and_the_menu_item_toggle_full_screen(self):
         self.start()
@@ -433,7 +477,7 @@ class FullScreen(PageCase):
                 self.wait_for("document.fullscreenElement")
                 time.sleep(0.5)
                 layout = self.layout()
-                self.assertEqual(layout["full"], "window")
+                self.assertTrue(layout["full"], layout)
                 self.assertEqual(layout["barTop"], 0)
                 scale = layout["gameWidth"] / 632
                 self.assertEqual(scale, int(scale), layout)
@@ -443,15 +487,29 @@ class FullScreen(PageCase):
                 for text, background in layout["colours"]:  # the bars' own, not black on black
                     self.assertNotEqual(text, background)
                     self.assertNotIn(background, ("rgba(0, 0, 0, 0)", "rgb(0, 0, 0)"))
+                # Help and a notice come up over the full screen, beside the game.
+                self.browser.find_element(By.XPATH, "//span[normalize-space()='Help']").click()
+                self.browser.find_element(By.XPATH, "//li[normalize-space()='Find']").click()
+                self.browser.find_element(By.ID, "download").click()  # no table yet: a notice
+                for shown in ("help", "notice"):
+                    seen = self.browser.execute_script(f"""
+                        const r = document.getElementById('{shown}').getBoundingClientRect();
+                        return [r.width, r.height, r.right <= innerWidth + 0.5, r.bottom <= innerHeight + 0.5];""")
+                    self.assertTrue(seen[0] > 0 and seen[1] > 0 and seen[2] and seen[3], (shown, seen))
+                self.assertTrue(self.browser.execute_script("return !!document.fullscreenElement"))
+                self.browser.find_element(By.ID, "help-close").click()
+                self.browser.execute_script("notice.hidden = true")
                 self.keys(Keys.F11)
                 self.wait_for("!document.fullscreenElement")
         # F11 reaches no game: the name being typed is unchanged.
         self.assertEqual(self.state()["typedName"], "")
 
 
-# The page's screenshot against its canvas: s is the picture's scale on the
-# canvas, and every game pixel must be an s by s block of one colour on the
-# screen, the canvas's colour at the block's corner, where the canvas lies.
+# The page's screenshot against its canvas: every device pixel the canvas
+# covers on the screen shows the canvas pixel the browser's nearest-neighbour
+# scaling takes there (one to one where the canvas is the screen's pixels),
+# never a blend: a screen pixel that is none of the canvas's near it counts
+# as different. Rounding may pick a neighbour where the scale is not whole.
 COMPARE_SCREEN = """
 const [shot, done] = arguments;
 const image = new Image();
@@ -466,71 +524,92 @@ image.decode().then(() => {
   };
   const screen = read(image, image.width, image.height);
   const canvas = document.getElementById('game'), box = canvas.getBoundingClientRect();
+  const stage = document.getElementById('stage').getBoundingClientRect();
   const shown = read(canvas, canvas.width, canvas.height);
-  const ratio = devicePixelRatio, area = window.vantrelPictureArea(), s = (area[2] - area[0]) / 632;
-  const x0 = Math.round(box.left * ratio) + area[0], y0 = Math.round(box.top * ratio) + area[1];
-  let uneven = 0, different = 0;
-  for (let y = 0; y < 424; y++)
-    for (let x = 0; x < 632; x++) {
-      const corner = ((area[1] + y * s) * canvas.width + area[0] + x * s) * 4;
-      const want = shown.slice(corner, corner + 3).join();
-      const first = ((y0 + y * s) * image.width + x0 + x * s) * 4;
-      const got = screen.slice(first, first + 3).join();
-      if (got !== want) different++;
-      for (let j = 0; j < s; j++)
-        for (let i = 0; i < s; i++) {
-          const at = ((y0 + y * s + j) * image.width + x0 + x * s + i) * 4;
-          if (screen.slice(at, at + 3).join() !== got) uneven++;
+  const ratio = devicePixelRatio, area = window.vantrelPictureArea();
+  const x0 = Math.round(box.left * ratio), y0 = Math.round(box.top * ratio);
+  const w = Math.round(box.width * ratio), h = Math.round(box.height * ratio);
+  const exact = w === canvas.width && h === canvas.height, near = exact ? 0 : 1;
+  const colour = (data, width, x, y) => { const at = (y * width + x) * 4; return data[at] << 16 | data[at + 1] << 8 | data[at + 2]; };
+  let different = 0;
+  for (let j = 0; j < h; j++)
+    for (let i = 0; i < w; i++) {
+      const got = colour(screen, image.width, x0 + i, y0 + j);
+      const sx = Math.floor(((i + 0.5) * canvas.width) / w), sy = Math.floor(((j + 0.5) * canvas.height) / h);
+      let found = false;
+      for (let dy = -near; dy <= near && !found; dy++)
+        for (let dx = -near; dx <= near && !found; dx++) {
+          const x = Math.min(Math.max(sx + dx, 0), canvas.width - 1), y = Math.min(Math.max(sy + dy, 0), canvas.height - 1);
+          found = colour(shown, canvas.width, x, y) === got;
         }
+      if (!found) different++;
     }
-  done({scale: s, area, canvas: [canvas.width, canvas.height], box: [box.left, box.top, box.right, box.bottom],
+  done({area, canvas: [canvas.width, canvas.height], shown: [w, h], box: [box.left, box.top, box.right, box.bottom],
+        room: [Math.floor(stage.right * ratio) - Math.ceil(stage.left * ratio),
+               Math.floor(stage.bottom * ratio) - Math.ceil(stage.top * ratio)],
         view: [innerWidth, innerHeight], scroll: [document.documentElement.scrollWidth,
-        document.documentElement.scrollHeight], uneven, different, shot: [image.width, image.height]});
+        document.documentElement.scrollHeight], different, shot: [image.width, image.height]});
 });
 """
 
 
 class Layout(PageCase):
-    """The picture fits the page: the largest whole scale in device pixels,
-    centred, smoothly shrunk where not even scale 1 fits, and points mapped
-    through the same transform."""
+    """The picture fits the page as The picture fits the window says: below
+    device scale 2 the canvas is the stage's device pixels and the picture
+    the largest whole scale in it, centred; from 2 on the canvas is the
+    picture, shown as large as the stage holds, never blurred; smoothly
+    shrunk where not even scale 1 fits; and points mapped through the same."""
 
     def test_sizes_and_device_scales(self):
         self.start()
         self.keys("A", "B", Keys.ENTER)
-        # Each case a new size: headless Chromium tells no change of the ratio alone.
-        for ratio in (1, 1.25, 1.5, 2):
-            for width, height in ((500, 300), (1280, 720), (1920, 1080)):
-                with self.subTest(size=(width, height), ratio=ratio):
-                    self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
-                    time.sleep(0.3)
-                    shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
-                    seen = self.browser.execute_async_script(COMPARE_SCREEN, shot)
-                    box, view, area = seen["box"], seen["view"], seen["area"]
-                    # Nothing cut off, nothing to scroll.
-                    self.assertLessEqual(seen["scroll"], view, seen)
-                    self.assertGreaterEqual(min(box[:2]), 0, seen)
-                    self.assertLessEqual(box[2], view[0] + 0.01, seen)
-                    self.assertLessEqual(box[3], view[1] + 0.01, seen)
-                    room = seen["canvas"]
-                    scale = seen["scale"]
-                    if room == [632, 424] and (box[2] - box[0]) * ratio < 631:
-                        scale = None  # shrunk: not even scale 1 fits
-                    else:
-                        self.assertEqual(scale, max(1, min(room[0] // 632, room[1] // 424)), seen)
-                        self.assertEqual((seen["uneven"], seen["different"]), (0, 0), seen)
-                        self.assertLessEqual(abs(area[0] - (room[0] - area[2])), 1, seen)
-                        self.assertLessEqual(abs(area[1] - (room[1] - area[3])), 1, seen)
-                    # The pointer over game pixel (300, 220) is there for the game.
-                    css = (room[0] / (box[2] - box[0])) if scale is None else ratio
-                    s = 1 if scale is None else scale
-                    x = box[0] + (area[0] + 300 * s + s / 2) / css
-                    y = box[1] + (area[1] + 220 * s + s / 2) / css
-                    ActionChains(self.browser).move_by_offset(0, 0).perform()
-                    self.browser.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
-                    state = self.state()
-                    self.assertEqual((state["pointerX"], state["pointerY"]), (300, 220), seen)
+        cases = [
+            (500, 300, 1, False), (1280, 720, 1, False),
+            (1920, 937, 1, False),  # a 1920 by 1080 screen's browser window
+            # A new device scale alone, the size kept, is fitted again.
+            (1280, 800, 1, False), (1280, 800, 1.25, False), (1280, 800, 1.5, False), (1280, 800, 2, False),
+            (1920, 1080, 2, False),
+            (412, 915, 2.625, True), (915, 412, 2.625, True), (390, 844, 3, True), (844, 390, 3, True),
+        ]
+        for width, height, ratio, mobile in cases:
+            with self.subTest(size=(width, height), ratio=ratio):
+                self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+                time.sleep(0.4)
+                shot = self.browser.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]
+                seen = self.browser.execute_async_script(COMPARE_SCREEN, shot)
+                box, view, area, room, shown = seen["box"], seen["view"], seen["area"], seen["room"], seen["shown"]
+                # Nothing cut off, nothing to scroll.
+                self.assertLessEqual(seen["scroll"], view, seen)
+                self.assertGreaterEqual(min(box[:2]), 0, seen)
+                self.assertLessEqual(box[2], view[0] + 0.01, seen)
+                self.assertLessEqual(box[3], view[1] + 0.01, seen)
+                shrunk = room[0] < 632 or room[1] < 424
+                if ratio < 2 and not shrunk:
+                    scale = min(room[0] // 632, room[1] // 424)
+                    self.assertEqual(seen["canvas"], room, seen)
+                    self.assertEqual(area[2] - area[0], 632 * scale, seen)
+                    self.assertLessEqual(abs(area[0] - (room[0] - area[2])), 1, seen)
+                    self.assertLessEqual(abs(area[1] - (room[1] - area[3])), 1, seen)
+                else:
+                    self.assertEqual(seen["canvas"], [632, 424], seen)
+                    # As large as fits: one side fills the room, the other keeps the shape.
+                    self.assertTrue(shown[0] == room[0] or shown[1] == room[1], seen)
+                    self.assertLessEqual(abs(shown[0] * 424 - shown[1] * 632), 632, seen)
+                if not shrunk:
+                    self.assertEqual(seen["different"], 0, seen)
+                if (width, height) == (1920, 937):
+                    self.assertEqual(area[2] - area[0], 2 * 632, "scale 2 where the screen has room for it")
+                if mobile and width < height:
+                    self.assertGreaterEqual(box[2] - box[0], 0.9 * view[0], "a phone upright: the whole width")
+                # The pointer over game pixel (300, 220) is there for the game.
+                to_css = (box[2] - box[0]) / seen["canvas"][0]
+                s = (area[2] - area[0]) / 632
+                x = box[0] + (area[0] + (300 + 0.5) * s) * to_css
+                y = box[1] + (area[1] + (220 + 0.5) * s) * to_css
+                self.browser.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+                state = self.state()
+                self.assertEqual((state["pointerX"], state["pointerY"]), (300, 220), seen)
 
 
 class Phone(PageCase):
@@ -604,10 +683,76 @@ class Phone(PageCase):
         self.assertLess(self.state()["batX"], 100)
         self.assertEqual(self.browser.current_url, address)
         self.assertEqual(self.browser.execute_script("return [scrollX, scrollY, visualViewport.scale]"), [0, 0, 1])
-        # Taps choose menu items.
+        # Taps choose menu items, and so does a finger slid from a title to an item.
         self.tap(self.centre(self.browser.find_element(By.XPATH, "//span[normalize-space()='Speed']")))
         self.tap(self.centre(self.browser.find_element(By.XPATH, "//li[normalize-space()='Fast']")))
         self.wait_for("window.vantrelState().speedFactor == 1.5")
+        self.touch("touchStart", self.centre(self.browser.find_element(By.XPATH, "//span[normalize-space()='Speed']")))
+        slow = self.centre(self.browser.find_element(By.XPATH, "//li[normalize-space()='Slow']"))
+        title = self.centre(self.browser.find_element(By.XPATH, "//span[normalize-space()='Speed']"))
+        for step in range(1, 6):
+            self.touch("touchMove", (title[0] + (slow[0] - title[0]) * step / 5, title[1] + (slow[1] - title[1]) * step / 5))
+        self.touch("touchEnd")
+        self.wait_for("window.vantrelState().speedFactor == 0.5")
+        self.assertIsNone(self.browser.execute_script("return document.querySelector('#menubar .popup.open')"))
+
+
+    def test_a_keyboard_that_composes_words_types_each_letter_once(self):
+        """A phone's keyboard that builds words sends them as composition
+        events, and its Backspace as an edit with no key of its own."""
+        self.cdp("Emulation.setDeviceMetricsOverride", width=412, height=915, deviceScaleFactor=2.625, mobile=True)
+        self.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.start()
+        self.tap(self.at(500, 40))
+        self.wait_for("document.activeElement.id == 'name'")
+        for word in ("xy", "z"):
+            for end in range(1, len(word) + 1):
+                self.cdp("Input.imeSetComposition", text=word[:end], selectionStart=end, selectionEnd=end)
+            self.assertEqual(self.state()["typedName"], "XY" if word == "z" else "", "nothing while composing")
+            self.cdp("Input.insertText", text=word)
+        self.assertEqual(self.state()["typedName"], "XYZ")
+        # The on-screen Backspace: a key the browser cannot name, and the edit.
+        for kind in ("keyDown", "keyUp"):
+            self.cdp("Input.dispatchKeyEvent", type=kind, key="Unidentified", windowsVirtualKeyCode=229,
+                     **({"commands": ["deleteBackward"]} if kind == "keyDown" else {}))
+        self.assertEqual(self.state()["typedName"], "XY")
+        self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "name")
+
+
+class Away(PageCase):
+    """Pause when away, the desktop's --pause-when-inactive, is kept by the
+    browser and holds the game while the page's window is not the one the
+    keys go to: here the help beside the game, which the windows show in a
+    window of its own (headless Chromium moves no focus between windows)."""
+
+    def ticks_while_away(self):
+        """Ticks the game ran while the player read the help, and the title then."""
+        self.browser.find_element(By.XPATH, "//span[normalize-space()='Help']").click()
+        self.browser.find_element(By.XPATH, "//li[normalize-space()='Find']").click()
+        self.browser.switch_to.frame("help-frame")
+        self.browser.find_element(By.TAG_NAME, "h1").click()  # the keys go to the help now
+        self.browser.switch_to.default_content()
+        before = self.state()["tickCount"]
+        time.sleep(1)
+        seen = self.browser.execute_script("return [window.vantrelState().tickCount, document.title]")
+        self.browser.find_element(By.ID, "help-close").click()
+        self.browser.find_element(By.ID, "game").click()
+        return seen[0] - before, seen[1]
+
+    def test_pause_when_away_is_kept_and_holds_the_game_while_the_keys_are_elsewhere(self):
+        self.start()
+        ticks, title = self.ticks_while_away()
+        self.assertGreater(ticks, 20, "without the setting the game runs on")
+        self.browser.find_element(By.ID, "pause-away").click()
+        for reloaded in (False, True):
+            with self.subTest(reloaded=reloaded):
+                if reloaded:
+                    self.start()
+                    self.assertTrue(self.browser.find_element(By.ID, "pause-away").is_selected())
+                ticks, title = self.ticks_while_away()
+                self.assertLess(ticks, 10, title)
+                self.assertEqual(title, "Vantrel - Paused")
+                self.wait_for("document.title == 'Vantrel'")
 
 
 class Messages(PageCase):
@@ -617,7 +762,8 @@ class Messages(PageCase):
         self.browser.get("file://" + os.path.join(self.site, "index.html"))
         text = self.wait_for("!message.hidden && message.textContent")
         self.assertIn("web server", text)
-        self.assertIn("python3 -m http.server -d build-web/site", text)
+        self.assertIn("In the folder that holds this page, run\n  python3 -m http.server -b 127.0.0.1 8000", text)
+        self.assertFalse(self.browser.find_element(By.ID, "how").is_displayed())  # how to play does not apply
         self.assertTrue(self.browser.find_element(By.ID, "message").is_displayed())
         self.assertFalse(self.browser.find_element(By.ID, "window").is_displayed())  # no blank game
 
@@ -639,6 +785,15 @@ class Messages(PageCase):
                 time.sleep(0.1)
             self.assertIn("The help page /help/levels.html is missing", text)
             self.assertNotIn("Error response", text)
+            self.browser.find_element(By.LINK_TEXT, "Contents")  # a way back
+            # Esc in the help closes it; opened again, it shows its contents.
+            self.keys(Keys.ESCAPE)
+            self.browser.switch_to.default_content()
+            self.wait_for("help.hidden")
+            self.browser.find_element(By.XPATH, "//span[normalize-space()='Help']").click()
+            self.browser.find_element(By.XPATH, "//li[normalize-space()='Find']").click()
+            self.browser.switch_to.frame("help-frame")
+            self.browser.find_element(By.XPATH, "//a[@href='levels.html']")
         finally:
             shutil.move(kept, os.path.join(help_folder, "levels.html"))
 
@@ -757,6 +912,23 @@ class Upload(PageCase):
         self.browser.find_element(By.ID, "undo-upload").click()
         self.wait_for_true(lambda: self.stored() == self.mine)
         self.assertEqual(self.table(), self.mine)
+
+    def test_undo_keeps_the_scores_played_since_the_upload(self):
+        later = "tick 1000\n" + short_game("EF")
+        _, theirs = linux_sim(self.folder, short_game("CD"))
+        _, expected = linux_sim(tempfile.mkdtemp(dir=self.work), short_game("AB"), later)
+        self.serve("later.vsim", later)
+        self.browser.get(self.url + "?play=later.vsim")
+        self.wait_for("window.vantrelTableRead")
+        self.upload("theirs.txt", theirs)
+        self.wait_for("document.getElementById('upload-check').open")
+        self.browser.find_element(By.ID, "upload-replace").click()
+        self.wait_for_true(lambda: self.stored() == theirs)
+        self.wait_for("window.vantrelOutput.length", seconds=30)  # EF's game has ended, into their table
+        self.wait_for_true(lambda: b"EF " in self.stored())
+        self.browser.find_element(By.ID, "undo-upload").click()
+        self.wait_for_true(lambda: self.stored() == expected)
+        self.assertEqual(self.table(), expected)
 
 
 if __name__ == "__main__":

@@ -3,9 +3,14 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
+#include "midend/picture_fit.h"
 #include "midend/program.h"
 #include "midend/state_line.h"
+#include "platform/web/page_keys.h"
+#include "platform/web/page_messages.h"
+#include "scores/high_scores.h"
 #include "world/world.h"
 
 namespace {
@@ -25,10 +30,27 @@ EM_JS(void, pageCall, (const char* what, int32_t a, int32_t b), { VantrelPage.ca
 EM_JS(void, pageText, (const char* what, const char* text),
       { VantrelPage.call(UTF8ToString(what), UTF8ToString(text)); });
 EM_JS(bool, pageHidden, (), { return document.hidden; });
-// The page fits its canvas, the game's client area, to the stage for a
-// picture of this size, and tells the canvas's size.
-EM_JS(void, pageOpenWindow, (int32_t width, int32_t height, int32_t* client), {
-  const size = VantrelPage.call("openWindow", width, height);
+EM_JS(void, pagePlaceCanvas,
+      (int32_t width, int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom, bool shrunk), {
+        VantrelPage.call("placeCanvas", [ width, height, left, top, right, bottom, shrunk ]);
+      });
+EM_JS(void, pageAbout, (const char* caption, const char* lines, const char* button),
+      { VantrelPage.call("showAbout", UTF8ToString(caption), UTF8ToString(lines), UTF8ToString(button)); });
+
+// The page's cursors by the CSS names of the game's shapes.
+const char* cssCursor(CursorShape shape) {
+  switch (shape) {
+    case CursorArrow: return "default";
+    case CursorField: return "crosshair";
+    case CursorNone:
+    case CursorBatZone: return "none";  // the bat stands for the pointer there
+  }
+  return "default";
+}
+// The page fits its canvas, the game's client area, to the stage as
+// vantrelFitPicture says, and tells the canvas's size.
+EM_JS(void, pageOpenWindow, (int32_t * client), {
+  const size = VantrelPage.call("openWindow");
   HEAP32[client >> 2] = size[0];
   HEAP32[(client >> 2) + 1] = size[1];
 });
@@ -46,11 +68,13 @@ PageWindow::PageWindow() : surface_(paintText) {}
 
 bool PageWindow::openWindow(MidEnd& midEnd) {
   midEnd_ = &midEnd;
+  exitCode_.reset();
   // Made at the canvas's size, the game's first frame is drawn once.
-  const Point picture = midEnd.openingClientSize();
   int32_t client[2];
-  pageOpenWindow(picture.x, picture.y, client);
+  pageOpenWindow(client);
   midEnd.create(*this, surface_, {client[0], client[1]});
+  howToShown_ = false;
+  showHowTo();
   return true;
 }
 
@@ -73,7 +97,26 @@ void PageWindow::showPixels(const Rect& area, const Rect& windowArea) {
   pageShowPixels(rgba_.data(), windowArea.left, windowArea.top, w, h);
 }
 
-void PageWindow::setCursor(CursorShape shape) { pageCall("setCursor", shape, 0); }
+// The page's line of how to play says how to start again once a game is
+// over; the game's picture stays as it is.
+void PageWindow::showHowTo() {
+  const bool over = gameState() == StateGameOver || gameState() == StateAllLevelsDone;
+  if (howToShown_ && over == gameOver_) return;
+  howToShown_ = true;
+  gameOver_ = over;
+  pageText("showHowTo", pageMessage(over ? "howToPlayAgain" : "howToPlay").c_str());
+}
+
+// The run's last save, when there was one, goes to storage too.
+int32_t PageWindow::close() {
+  if (exitCode_) return *exitCode_;
+  const int saves = highScoreSaves();
+  exitCode_ = closeProgram(*midEnd_, *this);
+  if (highScoreSaves() != saves) tableSaved();
+  return *exitCode_;
+}
+
+void PageWindow::setCursor(CursorShape shape) { pageText("setCursor", cssCursor(shape)); }
 void PageWindow::setMenuCheck(Command command, bool checked) { pageCall("setMenuCheck", command, checked); }
 void PageWindow::setTitle(const char* title) { pageText("setTitle", title); }
 void PageWindow::postClose() { pageCall("postClose", 0, 0); }
@@ -84,7 +127,10 @@ void PageWindow::endProgram() {
 // A dialog on the page, which the game plays on behind: the page calls
 // vantrelAboutClosed when it goes.
 bool PageWindow::showAbout() {
-  pageCall("showAbout", 0, 0);
+  const AboutTexts& about = aboutTexts();
+  std::string lines;
+  for (const char* line : about.lines) lines += lines.empty() ? line : std::string("\n") + line;
+  pageAbout(about.caption, lines.c_str(), about.button);
   return true;
 }
 void PageWindow::openHelp(const char* helpFile) { pageText("openHelp", helpFile); }
@@ -94,6 +140,7 @@ bool PageWindow::isMinimised() { return pageHidden(); }
 void PageWindow::showCursor(bool shown) { pageCall("showCursor", shown, 0); }
 void PageWindow::takeFocus() { pageCall("takeFocus", 0, 0); }
 void PageWindow::showNotice(const char* text) { pageText("showNotice", text); }
+void PageWindow::tableSaved() { pageCall("tableSaved", 0, 0); }
 void PageWindow::tell(const std::string& text, bool error) {
   std::fputs(text.c_str(), error ? stderr : stdout);
   if (error) pageText("showNotice", text.c_str());
@@ -111,11 +158,25 @@ MidEnd& midEnd() { return *pageWindow().midEnd(); }
 // What page.js calls, while the window is open.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void vantrelFramePassed(double nowMs) { midEnd().framePassed(nowMs); }
+EMSCRIPTEN_KEEPALIVE void vantrelFramePassed(double nowMs) {
+  midEnd().framePassed(nowMs);
+  pageWindow().showHowTo();
+}
+EMSCRIPTEN_KEEPALIVE void vantrelPauseWhenInactive(bool on) { midEnd().setPauseWhenInactive(on); }
 EMSCRIPTEN_KEEPALIVE void vantrelPointerMoved(int32_t x, int32_t y) { midEnd().pointerMoved({x, y}); }
 EMSCRIPTEN_KEEPALIVE void vantrelButtonPressed() { midEnd().buttonPressed(); }
 EMSCRIPTEN_KEEPALIVE void vantrelButtonReleased(int32_t x, int32_t y) { midEnd().buttonReleased({x, y}); }
-EMSCRIPTEN_KEEPALIVE void vantrelKeyPressed(int32_t virtualKey) { midEnd().keyPressed(virtualKey); }
+// A key by the browser's name, location and modifiers: whether it was the
+// game's (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE bool vantrelKeyDown(const char* key, int32_t location, int32_t modifiers) {
+  const int32_t code = pageKey(key, location, modifiers);
+  if (code != 0) midEnd().keyPressed(code);
+  return code != 0;
+}
+// Text an on-screen keyboard typed into the name box.
+EMSCRIPTEN_KEEPALIVE void vantrelTyped(const char* text) {
+  for (const int32_t code : typedKeys(text)) midEnd().keyPressed(code);
+}
 EMSCRIPTEN_KEEPALIVE void vantrelCommandChosen(int32_t command) {
   midEnd().commandChosen(static_cast<Command>(command));
 }
@@ -123,10 +184,10 @@ EMSCRIPTEN_KEEPALIVE void vantrelActivated(bool active) { midEnd().activated(act
 EMSCRIPTEN_KEEPALIVE void vantrelAboutClosed() { midEnd().aboutClosed(); }
 EMSCRIPTEN_KEEPALIVE void vantrelResized(int32_t width, int32_t height) { midEnd().resized({width, height}); }
 EMSCRIPTEN_KEEPALIVE void vantrelExposed() { midEnd().exposed(); }
-// The page's window has gone, then the end of the run, as after a window's
-// loop: the exit code.
-EMSCRIPTEN_KEEPALIVE void vantrelClosed() { midEnd().closed(); }
-EMSCRIPTEN_KEEPALIVE int32_t vantrelFinished() { return finishProgram(midEnd(), pageWindow()); }
+// While the page stores the table, the game's clock is held.
+EMSCRIPTEN_KEEPALIVE void vantrelHoldTicks(bool held) { midEnd().holdTicks(held); }
+// The page's window has gone, however: the run ends, once; the exit code.
+EMSCRIPTEN_KEEPALIVE int32_t vantrelClose() { return pageWindow().close(); }
 
 // The whole game state as JSON, for the page's tests to look at.
 EMSCRIPTEN_KEEPALIVE const char* vantrelState() {
@@ -149,14 +210,18 @@ EMSCRIPTEN_KEEPALIVE const char* vantrelPictureArea() {
   return area.c_str();
 }
 
-// The menu and the About box, for the page to build its own.
+// How the page shows its canvas in a room of whole device pixels (see
+// picture_fit.h), told back at once (a returned value would not be, while a
+// test program waits on the page).
+EMSCRIPTEN_KEEPALIVE void vantrelFitPicture(int32_t width, int32_t height, double deviceScale) {
+  const PictureFit f = fitPicture({width, height}, deviceScale);
+  pagePlaceCanvas(f.client.x, f.client.y, f.shown.left, f.shown.top, f.shown.right, f.shown.bottom, f.shrunk);
+}
+
+// The menu, for the page to build its own.
 EMSCRIPTEN_KEEPALIVE int32_t vantrelMenuSize() { return static_cast<int32_t>(menuTable().size()); }
 EMSCRIPTEN_KEEPALIVE const char* vantrelMenuPopup(int32_t i) { return menuTable()[i].popup; }
 EMSCRIPTEN_KEEPALIVE const char* vantrelMenuText(int32_t i) { return menuTable()[i].text; }
 EMSCRIPTEN_KEEPALIVE int32_t vantrelMenuCommand(int32_t i) { return menuTable()[i].command; }
-EMSCRIPTEN_KEEPALIVE const char* vantrelAboutText(int32_t i) {
-  const AboutTexts& about = aboutTexts();
-  return i == 0 ? about.caption : i <= 5 ? about.lines[i - 1] : about.button;
-}
 
 }  // extern "C"

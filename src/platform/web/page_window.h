@@ -3,6 +3,7 @@
 // the program's platform, in the page's terms.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ class PageWindow final : public FrontEnd, public Platform {
   bool openWindow(MidEnd& midEnd) override;
   void runLoop() override {}
   MidEnd* midEnd() { return midEnd_; }
+  // The window has gone, however: the run ends once; the exit code.
+  int32_t close();
+  // The page's how-to line for the game as it stands, told when it changes.
+  void showHowTo();
 
   void showPixels(const Rect& area, const Rect& windowArea) override;
   void setCursor(CursorShape shape) override;
@@ -35,11 +40,14 @@ class PageWindow final : public FrontEnd, public Platform {
   void showCursor(bool shown) override;
   void takeFocus() override;
   void showNotice(const char* text) override;
+  void tableSaved() override;
   void tell(const std::string& text, bool error) override;
   UsageSystem usageSystem() const override { return UsageLinux; }
 
  private:
   MidEnd* midEnd_ = nullptr;
+  std::optional<int32_t> exitCode_;  // once the run has ended
+  bool howToShown_ = false, gameOver_ = false;
   SoftwareSurface surface_;
   std::vector<uint8_t> rgba_;
 };

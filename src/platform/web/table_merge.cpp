@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/web/table_upload.h"
@@ -15,6 +18,21 @@ std::vector<HighScoreEntry> readCopy(const std::string& path) {
   std::vector<HighScoreEntry> table(highScoreCount);
   readTableText(fileStart(path), highScoreCount, table.data());
   return table;
+}
+
+// A copy's bytes; none when there is no such file.
+std::optional<std::string> copyBytes(const std::string& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return fileStart(path);
+}
+
+void putCopy(const std::string& path, const std::optional<std::string>& bytes) {
+  std::error_code ignored;
+  if (!bytes) {
+    std::filesystem::remove(path, ignored);
+    return;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << *bytes;
 }
 
 }  // namespace
@@ -33,4 +51,15 @@ void mergeTables(const std::string& basePath, const std::string& oursPath) {
     else
       insertHighScore(entry);
   }
+}
+
+bool settleTable(const std::string& tablePath, const std::string& basePath, const std::string& oursPath, bool replace) {
+  const std::optional<std::string> base = copyBytes(basePath), ours = copyBytes(oursPath);
+  if (!replace && ours == base) return false;
+  if (replace || !ours || copyBytes(tablePath) == base) {
+    putCopy(tablePath, ours);
+    return true;
+  }
+  mergeTables(basePath, oursPath);
+  return true;
 }

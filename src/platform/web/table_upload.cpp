@@ -1,6 +1,7 @@
 #include "platform/web/table_upload.h"
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -48,17 +49,28 @@ std::string fileStart(const std::string& path) {
   return bytes;
 }
 
-std::string readUpload(const std::string& path, HighScoreEntry* table) {
+UploadPreview previewUpload(const std::string& path) {
+  UploadPreview preview;
   const std::string bytes = fileStart(path);
-  if (bytes.empty()) return "it is empty";
-  if (static_cast<long>(bytes.size()) > uploadLimit) return "it is larger than any table can be";
-  if (!isText(bytes)) return "it is not a text file";
+  if (bytes.empty())
+    preview.problem = "it is empty";
+  else if (static_cast<long>(bytes.size()) > uploadLimit)
+    preview.problem = "it is larger than any table can be";
+  else if (!isText(bytes))
+    preview.problem = "it is not a text file";
+  if (!preview.problem.empty()) return preview;
   std::istringstream lines(bytes);
   std::string line;
   bool any = false;
   while (!any && std::getline(lines, line)) any = isTableLine(line);
-  if (!any) return "it has no line of a table (a name, a score and a check value)";
-  readTableText(bytes, highScoreCount, table);
+  if (!any) {
+    preview.problem = "it has no line of a table (a name, a score and a check value)";
+    return preview;
+  }
+  readTableText(bytes, highScoreCount, preview.entries);
   endInvalidCharacterLine();
-  return {};
+  for (int i = 0; i < highScoreCount; ++i) preview.cheater[i] = std::strcmp(preview.entries[i].name, "Cheater") == 0;
+  // Text as isText lets through: what the reader skips is what lies above ASCII.
+  for (const char c : bytes) preview.skipped += static_cast<unsigned char>(c) >= 0x80;
+  return preview;
 }

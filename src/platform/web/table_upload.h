@@ -10,11 +10,22 @@
 // numbers, with room to spare.
 constexpr long uploadLimit = 64 * 1024;
 
-// Why the file at path is not a high-score table, worded for the player;
-// empty when it is one, its entries then in table (Cheater lines included).
+// What the page shows of an upload before the player decides.
+struct UploadPreview {
+  // Why the file is not a high-score table, worded for the player; empty
+  // when it is one, its entries then below.
+  std::string problem;
+  HighScoreEntry entries[highScoreCount];
+  // Lines whose check value does not match their name and score, which the
+  // reader names "Cheater".
+  bool cheater[highScoreCount];
+  // Characters no name or number can hold, which the reader skipped.
+  long skipped = 0;
+};
+
 // Only the file's text is read, as the game reads a table's: the player's
 // table and the game's way to it are not touched.
-std::string readUpload(const std::string& path, HighScoreEntry* table);
+UploadPreview previewUpload(const std::string& path);
 
 // The file's first uploadLimit bytes and one more, to tell a file too large;
 // empty when it cannot be read.

@@ -1,8 +1,9 @@
 // The page's side of the game: it loads vantrel.js, keeps hiscore.txt in the
-// browser's IndexedDB, builds the menu bar, turns mouse, keys and fingers
-// into the game's terms, tells the game each display frame's time, and does
-// what the game's front end asks (VantrelPage.call). The game itself runs in
-// vantrel.wasm.
+// browser's IndexedDB, builds the menu bar, hands mouse, keys and fingers to
+// the game, tells it each display frame's time, and does what the game's
+// front end asks (VantrelPage.call). The game, and every rule of it and of
+// the page (keys, the run's end, the clock, sizes, texts, which table is
+// stored), is in vantrel.wasm; this script carries out.
 "use strict";
 
 const scoreFolder = "/scores";
@@ -11,7 +12,6 @@ const canvas = document.getElementById("game");
 // A canvas kept in plain memory: the game only ever puts pixels into it, which
 // costs the browser much less there (measured with tools/measure-web.py).
 const context = canvas.getContext("2d", {willReadFrequently: true});
-const pictureSize = [632, 424];  // the game's picture, in game pixels
 const query = new URLSearchParams(location.search);
 // ?contract: the window contract's test program in place of the game; it
 // gives the page each frame itself.
@@ -20,33 +20,21 @@ const program = query.has("contract") ? "contract" : "vantrel";
 // The game's exported calls, once it runs.
 let game = null;
 let running = false;
-let cursorShape = 0, cursorShown = true, captured = false;
+let cursorName = "default", cursorShown = true, captured = false;
 const menu = {popups: [], items: new Map(), open: null, active: null};
 
 function say(text) {
   const p = document.getElementById("message");
   p.textContent = text;
   p.hidden = false;
+  document.getElementById("how").hidden = true;  // how to play no longer applies
 }
 
-// Keys by the browser's key names, as the game's virtual-key codes; letters
-// and digits are their upper-case character codes. F10 belongs to the menu.
-const namedKeys = {
-  Backspace: 0x08, Tab: 0x09, Clear: 0x0C, Enter: 0x0D, Shift: 0x10, Control: 0x11, Escape: 0x1B, " ": 0x20,
-  PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27,
-  ArrowDown: 0x28, Insert: 0x2D, Delete: 0x2E,
-  F1: 0x70, F2: 0x71, F3: 0x72, F4: 0x73, F5: 0x74, F6: 0x75, F7: 0x76, F8: 0x77, F9: 0x78, F11: 0x7A, F12: 0x7B,
-};
-const keypadKeys = {"*": 0x6A, "+": 0x6B, "-": 0x6D, ".": 0x6E, ",": 0x6E, "/": 0x6F};
-
-function virtualKey(event) {
-  const key = event.key;
-  if (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD) {
-    if (/^[0-9]$/.test(key)) return 0x60 + Number(key);
-    if (key in keypadKeys) return keypadKeys[key];
-  }
-  if (/^[a-zA-Z0-9]$/.test(key)) return key.toUpperCase().charCodeAt(0);
-  return namedKeys[key] || 0;
+// A key as the browser tells it, handed to the game, which says whether it
+// took it.
+function gameKey(event) {
+  const modifiers = (event.altKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.metaKey ? 4 : 0);
+  return game.keyDown(event.key, event.location, modifiers);
 }
 
 // The menu bar from the game's table: "&" marks a mnemonic.
@@ -82,23 +70,29 @@ function buildMenu() {
   }, true);
 }
 
-// A press on a title opens its pop-up or closes it; while one is open, the
-// pointer over another title opens that one instead.
+// A press on a title opens its pop-up, or closes it when a press opened it;
+// while one is open, the pointer over another title opens that one instead,
+// and a press there keeps it open, as in the windows.
 function addPopup(bar, title) {
   const element = document.createElement("div");
   element.className = "popup";
   const heading = document.createElement("span");
   heading.className = "title";
-  heading.tabIndex = -1;  // a tap target, for a phone's touch adjustment as much as the canvas is
+  heading.tabIndex = 0;  // reached by Tab, and a tap target for a phone's touch adjustment
+  heading.setAttribute("role", "menuitem");
+  heading.setAttribute("aria-haspopup", "menu");
+  heading.setAttribute("aria-expanded", "false");
   const list = document.createElement("ul");
   list.setAttribute("role", "menu");
-  const popup = {element, list, mnemonic: labelled(heading, title), items: []};
+  const popup = {element, heading, list, mnemonic: labelled(heading, title), items: [], pressed: false};
   heading.addEventListener("pointerdown", (e) => {
     if (e.button !== 0) return;
     e.preventDefault();
     // A finger pressed on the title is let go where it is lifted, on an item.
     if (heading.hasPointerCapture(e.pointerId)) heading.releasePointerCapture(e.pointerId);
-    openMenu(menu.open === popup ? null : popup);
+    const close = menu.open === popup && popup.pressed;
+    openMenu(close ? null : popup);
+    popup.pressed = !close;
   });
   heading.addEventListener("pointerenter", () => {
     if (menu.open && menu.open !== popup) openMenu(popup);
@@ -131,11 +125,16 @@ function addItem(popup, li, text, command) {
 
 // A pop-up opened from the keyboard starts on its first item.
 function openMenu(popup, fromKeyboard = false) {
-  if (menu.open) menu.open.element.classList.remove("open");
+  if (menu.open) {
+    menu.open.element.classList.remove("open");
+    menu.open.heading.setAttribute("aria-expanded", "false");
+    menu.open.pressed = false;
+  }
   highlight(null);
   menu.open = popup;
   if (!popup) return;
   popup.element.classList.add("open");
+  popup.heading.setAttribute("aria-expanded", "true");
   if (fromKeyboard) highlight(popup.items[0]);
 }
 
@@ -149,23 +148,29 @@ function choose(command) {
   openMenu(null);
   canvas.focus();
   if (running) game.commandChosen(command);
-  afterGame();
 }
 
-// Alt+letter or F10 opens a pop-up. While one is open: Escape and Alt close
-// it, the left and right arrows move along the bar, up and down along the
-// items, Enter and Space choose the highlighted item, and a letter chooses
-// its item, or, when items share the letter, moves to the next of them.
+// Alt+letter, F10, or Alt pressed and let go alone opens a pop-up, and so
+// do Enter, Space and the down arrow on a title the keyboard reached. While
+// one is open: Escape and Alt close it, the left and right arrows move along
+// the bar, up and down along the items, Enter and Space choose the
+// highlighted item, and a letter chooses its item, or, when items share the
+// letter, moves to the next of them.
+let altAlone = false;  // Alt is down, and no other key since
 function menuKey(event) {
   const key = event.key, letter = key.length === 1 ? key.toLowerCase() : "";
+  altAlone = key === "Alt" && !menu.open;
   if (event.altKey && letter) {
     const popup = menu.popups.find((p) => p.mnemonic === letter);
     if (popup) openMenu(popup, true);
     return true;
   }
   if (!menu.open) {
-    if (key === "F10") openMenu(menu.popups[0], true);
-    return key === "Alt" || key === "F10";
+    const title = menu.popups.find((p) => p.heading === document.activeElement);
+    if (title && (key === "Enter" || key === " " || key === "ArrowDown")) openMenu(title, true);
+    else if (key === "F10") openMenu(menu.popups[0], true);
+    else return key === "Alt";
+    return true;
   }
   const popups = menu.popups, items = menu.open.items;
   const step = (list, at, by) => list[(at + by + list.length) % list.length];
@@ -233,6 +238,7 @@ function paintText(pixels, width, clip, rect, bytes, align, face, height, weight
 
 // The help pages come with the page. One the server lacks shows the game's
 // own message, as in the windows, instead of the server's error page.
+let helpMissing = false;  // the help page shown is not on the server
 async function checkHelpPage(frame) {
   const address = frame.contentWindow.location.href;
   let found = false;
@@ -241,83 +247,110 @@ async function checkHelpPage(frame) {
   } catch (e) {
     // neither the server nor the offline copy has it
   }
+  helpMissing = !found;
   if (found) return;
   const page = frame.contentDocument;
-  const p = page.createElement("p");
-  p.textContent = `The help page ${new URL(address).pathname} is missing: the server does not have it. ` +
-    "The help pages come with the game, in the folder help beside the page.";
+  const p = page.createElement("p"), back = page.createElement("a");
+  p.textContent = game.text("helpMissing", new URL(address).pathname, "");
+  back.href = new URL("index.html", address).href;
+  back.textContent = "Contents";
   page.title = "Vantrel Help";
-  page.body.replaceChildren(p);
+  page.body.replaceChildren(p, back);
+}
+
+function closeHelp() {
+  document.getElementById("help").hidden = true;
+  canvas.focus();
 }
 
 // What the game's front end asks of the page.
-const cursors = {[-1]: "none", 0: "default", 1: "crosshair", 2: "none"};
 const calls = {
-  openWindow(width, height) {
-    pictureSize.splice(0, 2, width, height);
+  // The client area is the stage's, whatever size the window would open at.
+  openWindow() {
     running = true;
     sizeCanvas();
     return [canvas.width, canvas.height];
   },
-  setCursor(shape) {
-    cursorShape = shape;
-    canvas.style.cursor = cursorShown ? cursors[shape] : "none";
+  setCursor(name) {
+    cursorName = name;
+    canvas.style.cursor = cursorShown ? name : "none";
   },
   showCursor(shown) {
     cursorShown = !!shown;
-    calls.setCursor(cursorShape);
+    calls.setCursor(cursorName);
   },
   setMenuCheck(command, checked) {
     const item = menu.items.get(command);
-    if (item) item.element.classList.toggle("checked", !!checked);
+    if (!item) return;
+    item.element.classList.toggle("checked", !!checked);
+    // A pop-up with a check mark holds choices of one (the speeds).
+    for (const choice of item.element.parentElement.querySelectorAll("li.item")) {
+      choice.setAttribute("role", "menuitemradio");
+      choice.setAttribute("aria-checked", String(choice.classList.contains("checked")));
+    }
   },
   setTitle(title) { document.title = title; },
+  // The canvas's size and place in the stage, as the game fits it.
+  placeCanvas(fit) {
+    placement = fit;
+  },
   captureMouse(on) { captured = !!on; },
   takeFocus() { canvas.focus(); },
+  showHowTo(text) {
+    const how = document.getElementById("how");
+    if (document.getElementById("message").hidden) how.textContent = text;
+  },
   showNotice(text) {
     const p = document.getElementById("notice");
     p.textContent = text;
     p.hidden = false;
   },
-  showAbout() {
-    document.getElementById("about-caption").textContent = game.aboutText(0);
-    document.getElementById("about-lines").textContent = [1, 2, 3, 4, 5].map(game.aboutText).join("\n");
-    document.getElementById("about-ok").textContent = game.aboutText(6);
+  showAbout(caption, lines, button) {
+    document.getElementById("about-caption").textContent = caption;
+    document.getElementById("about-lines").textContent = lines;
+    document.getElementById("about-ok").textContent = button;
     document.getElementById("about").showModal();
+  },
+  tableSaved() {
+    syncTable();
   },
   openHelp() {
     const frame = document.getElementById("help-frame");
     if (!frame.src) {
-      frame.addEventListener("load", () => checkHelpPage(frame));
-      frame.src = "help/index.html";
+      frame.addEventListener("load", () => {
+        checkHelpPage(frame);
+        frame.contentDocument.addEventListener("keydown", (e) => e.key === "Escape" && closeHelp());
+      });
     }
+    // Opened again, Help shows the page last read, or its contents where
+    // that page was missing.
+    if (!frame.src || helpMissing) frame.src = "help/index.html";
     document.getElementById("help").hidden = false;
   },
-  // View, Full Screen: the window's part of the page over the whole screen.
+  // View, Full Screen: the whole page over the screen, so that help,
+  // notices and dialogs stay in sight; the how-to line gives up its room.
   toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else document.getElementById("window").requestFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen().catch(() => {});
   },
   // Exit: the page cannot close itself; the game ends and says how to start
   // anew, once the handler that asked has returned, as a posted close does.
   postClose() {
-    setTimeout(() => {
-      game.closed();
-      calls.ended();
-    });
+    running = false;
+    setTimeout(() => finish(true));
   },
+  // The game ended the program (a played script's end).
   ended() {
     running = false;
-    setTimeout(finish);  // once the game's handler has returned
-    if (!query.has("play")) say("The game has ended. Reload the page to play again.");
+    setTimeout(() => finish(true));  // once the game's handler has returned
   },
 };
-// The window has gone: as after a window's loop, the run's last save, then
-// storage.
-function finish() {
-  window.vantrelExitCode = game.finished();
-  afterGame();
+// The window has gone: the game ends the run (its last save, which it
+// hands to storage).
+function finish(tell) {
+  window.vantrelExitCode = game.close();
   window.vantrelEnded = true;
+  if (tell && !query.has("play")) say(game.text("ended", "", ""));
 }
 
 window.VantrelPage = {
@@ -333,28 +366,17 @@ window.VantrelPage = {
 // The table is kept in IndexedDB, shared by every tab of the page, each tab
 // playing on its own copy in memory. Every read, merge and store of the
 // stored table holds one lock across the tabs (the Web Locks API): a tab
-// that saved reads the stored table, and when another tab stored a newer one
-// meanwhile, puts the scores it added into that one (see The game in a web
-// browser in docs/behaviour.md). The game's ticks wait meanwhile, so that it
-// saves nothing in between. A store tells the other tabs, which read it.
+// whose game saved reads the stored table, and the game decides what goes
+// back (see The game in a web browser in docs/behaviour.md). The game's
+// clock is held meanwhile, so that it saves nothing in between. A store
+// tells the other tabs, which read it.
 const channel = "BroadcastChannel" in window ? new BroadcastChannel("vantrel-scores") : null;
 const basePath = "/base.txt", oursPath = "/ours.txt";
 let storage = false;
-let savedAt = 0;  // the time of the table this tab last read or stored
-let base = null;  // that table's bytes; null when there was none
+let base = null;  // the stored table's bytes as this tab last read or stored them; null when there was none
 let syncing = false;
-let syncQueued = null;
-
-function fileTime() {
-  try {
-    return Module.FS.stat(scorePath).mtime.getTime();
-  } catch (e) {
-    return 0;
-  }
-}
 
 const syncfs = (populate) => new Promise((done) => Module.FS.syncfs(populate, done));
-const sameBytes = (a, b) => a === b || (a && b && a.length === b.length && a.every((x, i) => x === b[i]));
 const withLock = (work) => (navigator.locks ? navigator.locks.request("vantrel-scores", work) : work());
 
 function writeOrRemove(path, bytes) {
@@ -362,60 +384,45 @@ function writeOrRemove(path, bytes) {
   else if (Module.FS.analyzePath(path).exists) Module.FS.unlink(path);
 }
 
-// replace: this tab's table goes in as it is (an upload and its undo).
+// replace: this tab's table goes in as it is (an upload and its undo). One
+// store at a time in a tab, in the order asked.
 let pendingSyncs = 0;  // begun and not ended: the stored table is not yet this tab's
-async function syncTable(replace = false) {
-  if (!storage) {
-    savedAt = fileTime();
-    return;
-  }
+let syncs = Promise.resolve();
+function syncTable(replace = false) {
+  if (!storage) return;
   pendingSyncs++;
-  await withLock(async () => {
-    syncing = true;
-    try {
-      const ours = tableBytes(), changed = replace || !sameBytes(ours, base);
-      const readError = await syncfs(true);
-      const theirs = tableBytes();
-      if (changed && !readError) {
-        if (replace || sameBytes(theirs, base) || !ours) {
-          writeOrRemove(scorePath, ours);
-        } else {
-          writeOrRemove(basePath, base);
-          Module.FS.writeFile(oursPath, ours);
-          game.mergeTables(basePath, oursPath);
-        }
-        if (await syncfs(false)) {
-          calls.showNotice("The high scores could not be stored in this browser: they last until the page is closed.");
-        } else if (channel) {
-          channel.postMessage("saved");
-        }
-      }
-      base = tableBytes();
-      savedAt = fileTime();
-    } finally {
-      syncing = false;
+  syncs = syncs.then(() => withLock(() => storeTable(replace))).finally(() => pendingSyncs--);
+}
+
+async function storeTable(replace) {
+  syncing = true;
+  try {
+    writeOrRemove(basePath, base);
+    writeOrRemove(oursPath, tableBytes());
+    if (!(await syncfs(true)) && game.settleTable(scorePath, basePath, oursPath, replace)) {
+      if (await syncfs(false)) calls.showNotice(game.text("notStored", "", ""));
+      else if (channel) channel.postMessage("saved");
     }
-  });
-  pendingSyncs--;
+    base = tableBytes();
+  } finally {
+    syncing = false;
+  }
 }
 
 // The stored table as it is now, when another tab stored one.
 if (channel) channel.onmessage = () => syncTable();
 
-// After every call into the game: a save it made goes to storage.
-function afterGame() {
-  if (syncing || fileTime() === savedAt || syncQueued) return;
-  syncQueued = syncTable().finally(() => (syncQueued = null));
-}
-
 // The clock is the mid-end's: every display frame tells it the time, and it
 // runs the ticks due (see Ticks from a display's frames in
-// docs/behaviour.md). While the table is synchronised the game waits, so
-// that it saves nothing meanwhile.
+// docs/behaviour.md). While the table is synchronised the game's clock is
+// held, so that it saves nothing meanwhile.
+let held = false;
 function frame(now) {
-  if (!running || syncing) return;
+  if (!running) return;
+  // A new device scale alone does not always tell the observers below.
+  if (devicePixelRatio !== fittedRatio) fitStage();
+  if (held !== syncing) game.holdTicks((held = syncing));
   game.framePassed(now);
-  afterGame();
 }
 
 function loop(now) {
@@ -431,36 +438,37 @@ function windowPoint(event) {
   return [Math.floor((event.clientX - box.left) * scale), Math.floor((event.clientY - box.top) * scale)];
 }
 
-// The canvas is the game's client area: the whole stage, in device pixels,
-// its corner on a device pixel, so that the game's whole scales (see The
-// picture fits the window) are whole blocks of the screen's pixels. A stage
-// smaller than the picture shows it at scale 1, shrunk smoothly to fit.
+// The canvas is the game's client area as the game fits it to the stage
+// (see The picture fits the window in docs/behaviour.md), measured in the
+// device pixels the stage covers, its corner on a device pixel; the browser
+// scales it only where the game says, without blurring unless it is shrunk.
 // True when the canvas took a new size, which clears it.
+let fittedRatio = 0;
+let placement;  // the game's answer
 function sizeCanvas() {
   const stage = document.getElementById("stage").getBoundingClientRect();
-  const ratio = devicePixelRatio;
+  const ratio = (fittedRatio = devicePixelRatio);
   const left = Math.ceil(stage.left * ratio), top = Math.ceil(stage.top * ratio);
   const room = [Math.floor(stage.right * ratio) - left, Math.floor(stage.bottom * ratio) - top];
-  const least = pictureSize;
-  const shrink = Math.min(room[0] / least[0], room[1] / least[1], 1);
-  const size = shrink < 1 ? least : room;
-  canvas.style.width = `${(size[0] * shrink) / ratio}px`;
-  canvas.style.height = `${(size[1] * shrink) / ratio}px`;
-  const margin = [0, 1].map((i) => (shrink < 1 ? Math.floor((room[i] - least[i] * shrink) / 2) : 0));
-  canvas.style.left = `${(left + margin[0]) / ratio - stage.left}px`;
-  canvas.style.top = `${(top + margin[1]) / ratio - stage.top}px`;
-  canvas.classList.toggle("shrunk", shrink < 1);
-  if (canvas.width === size[0] && canvas.height === size[1]) return false;
-  canvas.width = size[0];
-  canvas.height = size[1];
+  game.fitPicture(room[0], room[1], ratio);
+  const [width, height, x0, y0, x1, y1, shrunk] = placement;
+  canvas.style.width = `${(x1 - x0) / ratio}px`;
+  canvas.style.height = `${(y1 - y0) / ratio}px`;
+  canvas.style.left = `${(left + x0) / ratio - stage.left}px`;
+  canvas.style.top = `${(top + y0) / ratio - stage.top}px`;
+  canvas.classList.toggle("shrunk", !!shrunk);
+  if (canvas.width === width && canvas.height === height) return false;
+  canvas.width = width;
+  canvas.height = height;
   context.fillStyle = "#000";
-  context.fillRect(0, 0, size[0], size[1]);
+  context.fillRect(0, 0, width, height);
   return true;
 }
 
 // A canvas of a new size gets the picture again; one only moved or shown
 // at another size keeps its pixels.
 function fitStage() {
+  if (!game) return;  // the game fits the canvas once it runs
   if (sizeCanvas() && running) {
     game.resized(canvas.width, canvas.height);
     game.exposed();
@@ -478,8 +486,9 @@ function watchRatio() {
 watchRatio();
 
 // The name from an on-screen keyboard, which tells letters only as text:
-// each letter typed is the game's key, and a blank kept in the box lets
-// Backspace be seen. Real keys in the box go to the game as on the canvas.
+// the box's text goes to the game once it is final, never while a word is
+// being composed, and a blank kept in the box lets Backspace be seen. Real
+// keys in the box go to the game as on the canvas.
 const nameBox = document.getElementById("name");
 
 function typeName() {
@@ -493,29 +502,27 @@ function listenForName() {
     nameBox.blur();
     canvas.focus();
   };
+  const typed = () => {
+    game.typed(nameBox.value);
+    done();
+  };
   nameBox.addEventListener("keydown", (e) => {
-    const code = virtualKey(e);
-    if (!running || !code) return;
+    if (!running || e.isComposing || !gameKey(e)) return;
     e.preventDefault();
     e.stopPropagation();
-    game.keyPressed(code);
-    afterGame();
     done();
   });
   nameBox.addEventListener("input", (e) => {
-    if (!running) return;
-    if (e.inputType === "deleteContentBackward") game.keyPressed(namedKeys.Backspace);
-    for (const c of nameBox.value.trim()) if (/^[a-zA-Z0-9]$/.test(c)) game.keyPressed(c.toUpperCase().charCodeAt(0));
-    afterGame();
-    done();
+    if (!running || e.isComposing) return;
+    if (e.inputType === "deleteContentBackward") game.keyDown("Backspace", 0, 0);
+    typed();
   });
+  nameBox.addEventListener("compositionend", () => running && typed());
 }
 
 function listen() {
   const live = (f) => (event) => {
-    if (!running) return;
-    f(event);
-    afterGame();
+    if (running) f(event);
   };
   window.addEventListener("pointermove", live((e) => {
     if (e.target === canvas || captured) game.pointerMoved(...windowPoint(e));
@@ -535,13 +542,14 @@ function listen() {
     if (e.pointerType !== "mouse" && game.takesName()) typeName();
   }));
   listenForName();
+  window.addEventListener("keyup", (e) => {
+    if (e.key === "Alt" && altAlone && running) openMenu(menu.popups[0], true);
+    altAlone = false;
+  });
   window.addEventListener("keydown", live((e) => {
     if (menuKey(e)) return e.preventDefault();
     if (document.activeElement !== canvas && document.activeElement !== document.body) return;
-    const code = virtualKey(e);
-    if (!code) return;
-    e.preventDefault();
-    game.keyPressed(code);
+    if (gameKey(e)) e.preventDefault();
   }));
   window.addEventListener("focus", live(() => game.activated(1)));
   window.addEventListener("blur", live(() => game.activated(0)));
@@ -556,22 +564,19 @@ function listen() {
   // save goes to storage as far as the browser lets it.
   window.addEventListener("pagehide", (e) => {
     if (!running || e.persisted) return;
-    game.closed();
     running = false;
-    finish();
+    finish(false);
   });
-  document.getElementById("help-close").addEventListener("click", () => {
-    document.getElementById("help").hidden = true;
-    canvas.focus();
-  });
+  document.getElementById("help-close").addEventListener("click", closeHelp);
 }
 
 // The table as a file: saved from the page, or put in from one. An uploaded
 // file is read by the game's own reader first; one that is not a table is
 // refused, and for one that is, the player sees what it holds and decides.
-// The table it replaced can be put back.
+// The table it replaced can be put back, with the scores played since.
 const uploadPath = "/upload.txt";
 let replacedTable;  // undefined: nothing to undo; null: there was no table
+let uploadedTable;  // the upload as it was put in place
 
 function tableBytes() {
   try {
@@ -590,49 +595,74 @@ async function readUpload(file) {
   // No table is larger than the limit: a larger file is refused unread.
   const bytes = new Uint8Array(await file.slice(0, game.uploadLimit() + 1).arrayBuffer());
   Module.FS.writeFile(uploadPath, bytes);
-  const printed = window.vantrelOutput.length;
   const problem = game.readUpload(uploadPath);
   Module.FS.unlink(uploadPath);
-  if (problem) {
-    calls.showNotice(`"${file.name}" was not put in place: ${problem}. Your high scores are unchanged.`);
-    return;
-  }
+  if (problem) return calls.showNotice(game.text("uploadRefused", file.name, problem));
   const check = document.getElementById("upload-check");
   document.getElementById("upload-name").textContent = file.name;
   const list = document.getElementById("upload-entries");
   list.replaceChildren();
   let cheaters = 0;
-  for (let i = 0; i < 10; i++) {
+  for (let i = 0; i < game.uploadedCount(); i++) {
     const li = document.createElement("li");
-    const name = game.uploadedName(i);
-    li.textContent = `${name} ${game.uploadedScore(i)}`;
-    if (name === "Cheater") cheaters++;
+    li.textContent = `${game.uploadedName(i)} ${game.uploadedScore(i)}`;
+    if (game.uploadedCheater(i)) cheaters++;
     list.append(li);
   }
   document.getElementById("upload-cheaters").hidden = cheaters === 0;
-  const invalid = window.vantrelOutput.slice(printed).filter((line) => line);
-  document.getElementById("upload-invalid").hidden = invalid.length === 0;
-  document.getElementById("upload-invalid-lines").textContent = invalid.join("\n");
+  const skipped = game.uploadSkipped();
+  document.getElementById("upload-skipped").hidden = skipped === 0;
+  document.getElementById("upload-skipped").textContent = game.text("uploadSkipped", String(skipped), "");
   check.returnValue = "";
   check.showModal();
   await new Promise((done) => check.addEventListener("close", done, {once: true}));
   canvas.focus();
-  if (check.returnValue !== "replace") return calls.showNotice("Your high scores are unchanged.");
+  if (check.returnValue !== "replace") return calls.showNotice(game.text("uploadKept", "", ""));
   replacedTable = tableBytes();
+  uploadedTable = bytes;
   putTable(bytes);
   document.getElementById("undo-upload").hidden = false;
-  calls.showNotice(`The table of "${file.name}" is now the high-score table. Undo upload puts yours back.`);
+  calls.showNotice(game.text("uploadReplaced", file.name, ""));
+}
+
+// Undo: the table from before the upload, with every score played since
+// put in as a game's end puts it.
+function undoUpload() {
+  const now = tableBytes();
+  writeOrRemove(scorePath, replacedTable);
+  writeOrRemove(basePath, uploadedTable);
+  writeOrRemove(oursPath, now);
+  game.mergeTables(basePath, oursPath);
+  syncTable(true);
+}
+
+// Pause when away: the desktop's --pause-when-inactive, kept by the browser.
+const pauseSetting = document.getElementById("pause-away");
+const pauseKey = "vantrel-pause-when-away";
+try {
+  pauseSetting.checked = localStorage.getItem(pauseKey) === "1";
+} catch (e) {
+  // no storage: the setting lasts for the visit
 }
 
 // The table's controls hand the keys back to the game once used, so that
 // Space and Enter do not press them again.
 function tableButtons() {
   const backToGame = () => canvas.focus();
+  pauseSetting.addEventListener("change", () => {
+    try {
+      localStorage.setItem(pauseKey, pauseSetting.checked ? "1" : "0");
+    } catch (e) {
+      // kept for the visit only
+    }
+    if (running) game.pauseWhenInactive(pauseSetting.checked);
+    backToGame();
+  });
   for (const id of ["download", "undo-upload"]) document.getElementById(id).addEventListener("click", backToGame);
   for (const event of ["change", "cancel"]) document.getElementById("upload").addEventListener(event, backToGame);
   document.getElementById("download").addEventListener("click", () => {
     const bytes = tableBytes();
-    if (!bytes) return calls.showNotice("There is no high-score table yet: it is made when the first game ends.");
+    if (!bytes) return calls.showNotice(game.text("noTable", "", ""));
     const a = document.createElement("a");
     a.href = URL.createObjectURL(new Blob([bytes], {type: "text/plain"}));
     a.download = "hiscore.txt";
@@ -646,10 +676,10 @@ function tableButtons() {
   });
   const undo = document.getElementById("undo-upload");
   undo.addEventListener("click", () => {
-    putTable(replacedTable);
-    replacedTable = undefined;
+    undoUpload();
+    replacedTable = uploadedTable = undefined;
     undo.hidden = true;
-    calls.showNotice("The high-score table is the one from before the upload again.");
+    calls.showNotice(game.text("uploadUndone", "", ""));
   });
 }
 
@@ -670,9 +700,8 @@ async function readStorage() {
     base = tableBytes();
   } catch (e) {
     storage = false;
-    say("This browser refused the page its storage: the high scores last only until the page is closed.");
+    say(game.text("noStorage", "", ""));
   }
-  savedAt = fileTime();
   syncing = false;
   window.vantrelTableRead = true;
 }
@@ -684,6 +713,7 @@ async function start() {
   FS.mkdir(scoreFolder);
   const stored = readStorage();
   const args = program === "contract" ? [] : ["--hiscore", scorePath];
+  if (program === "vantrel" && pauseSetting.checked) args.push("--pause-when-inactive");
   if (query.get("contract")) args.push("--gtest_filter=" + query.get("contract"));
   if (query.has("play")) {
     const response = await fetch(query.get("play"));
@@ -697,27 +727,34 @@ async function start() {
     pointerMoved: e("vantrelPointerMoved", null, ["number", "number"]),
     buttonPressed: e("vantrelButtonPressed", null, []),
     buttonReleased: e("vantrelButtonReleased", null, ["number", "number"]),
-    keyPressed: e("vantrelKeyPressed", null, ["number"]),
+    keyDown: e("vantrelKeyDown", "boolean", ["string", "number", "number"]),
+    typed: e("vantrelTyped", null, ["string"]),
+    holdTicks: e("vantrelHoldTicks", null, ["boolean"]),
     commandChosen: e("vantrelCommandChosen", null, ["number"]),
     activated: e("vantrelActivated", null, ["number"]),
+    pauseWhenInactive: e("vantrelPauseWhenInactive", null, ["boolean"]),
     resized: e("vantrelResized", null, ["number", "number"]),
     exposed: e("vantrelExposed", null, []),
     pictureArea: e("vantrelPictureArea", "string", []),
+    fitPicture: e("vantrelFitPicture", null, ["number", "number", "number"]),
     aboutClosed: e("vantrelAboutClosed", null, []),
-    closed: e("vantrelClosed", null, []),
-    finished: e("vantrelFinished", "number", []),
+    close: e("vantrelClose", "number", []),
     menuSize: e("vantrelMenuSize", "number", []),
     menuPopup: e("vantrelMenuPopup", "string", ["number"]),
     menuText: e("vantrelMenuText", "string", ["number"]),
     menuCommand: e("vantrelMenuCommand", "number", ["number"]),
-    aboutText: e("vantrelAboutText", "string", ["number"]),
+    text: e("vantrelText", "string", ["string", "string", "string"]),
     state: e("vantrelState", "string", []),
     takesName: e("vantrelTakesName", "boolean", []),
     mergeTables: e("vantrelMergeTables", null, ["string", "string"]),
+    settleTable: e("vantrelSettleTable", "boolean", ["string", "string", "string", "boolean"]),
     readUpload: e("vantrelReadUpload", "string", ["string"]),
     uploadLimit: e("vantrelUploadLimit", "number", []),
     uploadedName: e("vantrelUploadedName", "string", ["number"]),
     uploadedScore: e("vantrelUploadedScore", "number", ["number"]),
+    uploadedCount: e("vantrelUploadedCount", "number", []),
+    uploadedCheater: e("vantrelUploadedCheater", "boolean", ["number"]),
+    uploadSkipped: e("vantrelUploadSkipped", "number", []),
     heap8: () => Module.HEAPU8,
     heap32: () => Module.HEAPU32,
   };
@@ -750,8 +787,8 @@ if (location.protocol === "file:") {
   // A page opened as a file may not load its WebAssembly.
   document.getElementById("window").hidden = true;
   say("Vantrel runs from a web server, not from a file: a browser does not let a page opened as a file load " +
-    "the game. In the game's source folder, run\n  scripts/build-web.sh && python3 -m http.server -d " +
-    "build-web/site -b 127.0.0.1 8000\nand open http://127.0.0.1:8000/ in the browser.");
+    "the game. In the folder that holds this page, run\n  python3 -m http.server -b 127.0.0.1 8000\n" +
+    "and open http://127.0.0.1:8000/ in the browser.");
 } else if (typeof WebAssembly !== "object") {
   say("This browser cannot run WebAssembly, which Vantrel needs. A current Firefox, Chromium, Edge or Safari can.");
 } else {
