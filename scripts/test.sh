@@ -7,11 +7,19 @@
 # to build-logs/STAGE.log; the screen gets one line a stage with its time and
 # result, and the end of the log of a stage that failed. Every stage runs
 # even when an earlier one failed; the exit code says whether all passed.
+#   scripts/test.sh                   every stage
+#   scripts/test.sh packages format   only the stages named, in their usual order
 set -uo pipefail
 cd "$(dirname "$0")/.."
 # Wine maps Windows file names through the locale's character set, and a
 # container may set none: every stage runs under the UTF-8 locale Debian always has.
 export LC_ALL=C.UTF-8
+stages=(packages format linux sanitizers package fuzz windows installer web)
+for name in "$@"; do
+  [[ " ${stages[*]} " == *" $name "* ]] ||
+    { echo "test.sh: unknown stage '$name' (${stages[*]})" >&2; exit 2; }
+done
+chosen=" ${*:-${stages[*]}} "
 logs=$PWD/build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -24,6 +32,7 @@ passed=0 failed=0
 stage() {
   local name=$1
   shift
+  [[ $chosen == *" $name "* ]] || return 0
   local log="$logs/$name.log" start=$SECONDS status=0
   "$@" > "$log" 2>&1 || status=$?
   local took=$((SECONDS - start)) result
