@@ -9,7 +9,8 @@
 # and runs their checks on them: the package's (scripts/test-package.sh:
 # lintian, then install, play and purge in a fresh Debian 12) and the
 # installer's (scripts/test-installer.sh, under Wine). A tree with changes
-# not committed is refused: a release is made of a commit.
+# not committed is refused: a release is made of a commit. So is a version
+# (project(VERSION) in CMakeLists.txt) that NEWS.md has no section for.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
@@ -22,6 +23,11 @@ work=$root/build-release
 dist=$root/dist
 if grep -q " $work/" /proc/mounts; then
   echo "release.sh: file systems still mounted under $work; unmount them first" >&2
+  exit 1
+fi
+version=$(sed -n 's/^project(Vantrel VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+if ! grep -qx "## $version" NEWS.md || grep -qx '## Unreleased' NEWS.md; then
+  echo "release.sh: NEWS.md needs a section '## $version' saying what the release brings, and none left 'Unreleased'" >&2
   exit 1
 fi
 rm -rf "$work" "$dist"
