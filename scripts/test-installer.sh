@@ -5,9 +5,10 @@
 # 32-bit code, so the installer the same script makes of the 64-bit build
 # (build-win64/vantrel-setup.exe) is run under Wine, once for all users and
 # once for the current user alone: a silent install; the Add/Remove Programs
-# entry (name, version as in the game's resources, publisher, icon, size); the
+# entry (name, the release's version, publisher, icon, size); the
 # Start-menu entry, whose target, started with its own options, plays the demo
-# to the Linux build's picture and keeps the table in %APPDATA%\Vantrel; then a
+# to the Linux build's picture and keeps the table in %APPDATA%\Vantrel, as
+# the installed game does started elsewhere without options; then a
 # silent uninstall that leaves no installed file, entry or shortcut behind and
 # the player's table in place. Needs the Linux build (build/, scripts/build.sh).
 set -euo pipefail
@@ -63,11 +64,32 @@ appdata=$(unix "$("$wine" cmd /c echo %APPDATA% 2> /dev/null | tr -d '\r')")
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work build/bin/vantrel --hiscore "$work/linux.txt" --play demo/demo.vsim \
   --screenshot "$work/linux.png" > /dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win64/CMakeCache.txt)
-# The version the game's resources and the installer's carry, as 7-Zip reads them.
-for exe in build-win64/bin/vantrel.exe build-win32/bin/vantrel.exe build-win64/vantrel-setup.exe build-win32/vantrel-setup.exe; do
-  7z -tPE e -so "$exe" .rsrc/version.txt 2> /dev/null | iconv -f UTF-16 -t UTF-8 | grep -q "\"FileVersion\", *\"$version.0\"" ||
-    fail "$exe does not carry version $version"
-done
+# The version the installers' resources carry, as 7-Zip reads them: the
+# release's; the game's own resource keeps the game's 1.0.0.0.
+carries() {  # EXE VERSION
+  7z -tPE e -so "$1" .rsrc/version.txt 2> /dev/null | iconv -f UTF-16 -t UTF-8 | grep -q "\"FileVersion\", *\"$2\"" ||
+    fail "$1 does not carry version $2"
+}
+for exe in build-win64/bin/vantrel.exe build-win32/bin/vantrel.exe; do carries "$exe" 1.0.0.0; done
+for exe in build-win64/vantrel-setup.exe build-win32/vantrel-setup.exe; do carries "$exe" "$version.0"; done
+
+# Plays the demo with the game and its options, started in FOLDER, to the
+# Linux build's picture. Wine now and then loses a program as it starts: a
+# second run then tells.
+playDemo() {  # FOLDER EXE [OPTION...]
+  local folder=$1 run
+  shift
+  for run in first second; do
+    rm -rf "$appdata/Vantrel" "$work/windows.png"
+    (cd "$folder" && timeout 120 "$wine" "$@" --play "$(windows "$root/demo/demo.vsim")" \
+      --screenshot "$(windows "$work/windows.png")" > "$work/game.log" 2>&1) || true
+    build/bin/vantrel-compare-frames "$work/linux.png" "$work/windows.png" && return 0
+    echo "the $run run under Wine did not play the demo to the Linux build's picture:"
+    cat "$work/game.log"
+  done
+  return 1
+}
+mkdir -p "$work/elsewhere"
 
 for mode in AllUsers CurrentUser; do
   echo "== installed for $mode"
@@ -101,19 +123,14 @@ for mode in AllUsers CurrentUser; do
   [ "$(unix "$target")" -ef "$folder/vantrel.exe" ] || fail "the entry does not start the installed game"
   case " $options " in *" --user-hiscore "*) ;; *) fail "the entry does not keep the table in the player's folder" ;; esac
 
-  # Wine now and then loses a program as it starts: a second run then tells.
-  for run in first second; do
-    rm -rf "$appdata/Vantrel" "$work/windows.png"
-    # shellcheck disable=SC2086  # the entry's options are words
-    (cd "$work" && timeout 120 "$wine" "$target" $options --play "$(windows "$root/demo/demo.vsim")" \
-      --screenshot "$(windows "$work/windows.png")" > "$work/game.log" 2>&1) || true
-    build/bin/vantrel-compare-frames "$work/linux.png" "$work/windows.png" && break
-    echo "the $run run under Wine did not play the demo to the Linux build's picture:"
-    cat "$work/game.log"
-    [ $run = first ] || fail "the Start-menu entry's game did not play the demo"
-  done
+  # shellcheck disable=SC2086  # the entry's options are words
+  playDemo "$work" "$target" $options || fail "the Start-menu entry's game did not play the demo"
   [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "no table in %APPDATA%\\Vantrel"
   ! find "$folder" -iname 'hiscore*' | grep -q . || fail "a table in the program's folder"
+  # Started from another folder without options, the installed game keeps the same table.
+  playDemo "$work/elsewhere" "$folder/vantrel.exe" || fail "the installed game did not play the demo"
+  [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "the installed game started elsewhere keeps no table in %APPDATA%\\Vantrel"
+  [ -z "$(ls -A "$work/elsewhere")" ] || fail "a table where the installed game was started"
 
   uninstall=$(value QuietUninstallString | sed 's/^"\([^"]*\)".*/\1/')
   # The uninstaller runs from a copy of itself, and what starts it returns at once.
