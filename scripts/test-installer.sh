@@ -8,9 +8,11 @@
 # entry (name, the release's version, publisher, icon, size); the
 # Start-menu entry, whose target, started with its own options, plays the demo
 # to the Linux build's picture and keeps the table in %APPDATA%\Vantrel, as
-# the installed game does started elsewhere without options; then a
-# silent uninstall that leaves no installed file, entry or shortcut behind and
-# the player's table in place. Needs the Linux build (build/, scripts/build.sh).
+# the installed game does started elsewhere without options. A silent
+# uninstall while the game runs fails with exit code 2 and keeps everything;
+# the install for the current user replaces the one for all users; and a
+# silent uninstall leaves no installed file, entry or shortcut behind and the
+# player's table in place. Needs the Linux build (build/, scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
@@ -91,6 +93,16 @@ playDemo() {  # FOLDER EXE [OPTION...]
 }
 mkdir -p "$work/elsewhere"
 
+# Nothing of an install is left: no folder, shortcut or Add/Remove entry.
+gone() {  # FOLDER LINK KEY
+  for _ in $(seq 100); do [ -e "$1" ] || break; sleep 0.3; done
+  [ ! -e "$1" ] || { find "$1"; fail "files left in the folder"; }
+  [ ! -e "$2" ] || fail "the Start-menu entry is left"
+  ! "$wine" reg query "$3" > /dev/null 2>&1 || fail "the Add/Remove Programs entry is left"
+}
+
+# For all users first; the install for the current user then replaces it
+# (silently, without asking), and is uninstalled.
 for mode in AllUsers CurrentUser; do
   echo "== installed for $mode"
   case $mode in
@@ -101,6 +113,10 @@ for mode in AllUsers CurrentUser; do
   install() { timeout 120 "$wine" "$(windows build-win64/vantrel-setup.exe)" /S "/$mode"; }
   install || { echo "the first silent install under Wine failed (exit $?); once more"; install; } ||
     fail "the silent install failed (exit $?)"
+  if [ $mode = CurrentUser ]; then
+    gone "$folder" "$link" "$key"
+    echo "the install for all users was replaced"
+  fi
   key="$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel"
   "$wine" reg query "$key" 2> /dev/null | tr -d '\r' > "$work/entry" || fail "no entry in Add/Remove Programs"
   value() { sed -n "s/^ *$1 *REG_[A-Z]* *//p" "$work/entry"; }
@@ -133,13 +149,30 @@ for mode in AllUsers CurrentUser; do
   [ -z "$(ls -A "$work/elsewhere")" ] || fail "a table where the installed game was started"
 
   uninstall=$(value QuietUninstallString | sed 's/^"\([^"]*\)".*/\1/')
+  if [ $mode = AllUsers ]; then
+    echo "== uninstalled while the game runs"
+    "$wine" "$folder/vantrel.exe" > "$work/running.log" 2>&1 &
+    game=$!
+    for _ in $(seq 200); do xwininfo -root -tree | grep -q '"Vantrel' && break; sleep 0.3; done
+    xwininfo -root -tree | grep -q '"Vantrel' || { cat "$work/running.log"; fail "the installed game shows no window"; }
+    # Run in place (_?=), the uninstaller's exit code is its own.
+    status=0
+    timeout 60 "$wine" "$uninstall" "/$mode" /S "_?=$(windows "$folder")" || status=$?
+    [ $status -eq 2 ] || fail "the silent uninstall with the game running ended with $status, not 2"
+    for file in vantrel.exe uninstall.exe README.txt help/index.html; do
+      [ -f "$folder/$file" ] || fail "the failed uninstall took $file"
+    done
+    [ -f "$link" ] || fail "the failed uninstall took the Start-menu entry"
+    "$wine" reg query "$key" > /dev/null 2>&1 || fail "the failed uninstall took the Add/Remove Programs entry"
+    echo "exit code 2; the game, its shortcut and its entry are kept"
+    kill "$game"
+    wait "$game" || true
+    continue
+  fi
   # The uninstaller runs from a copy of itself, and what starts it returns at once.
   timeout 60 "$wine" "$uninstall" "/$mode" /S || fail "the silent uninstall failed"
-  for _ in $(seq 100); do [ -e "$folder" ] || break; sleep 0.3; done
-  [ ! -e "$folder" ] || { find "$folder"; fail "files left in the folder"; }
-  [ ! -e "$link" ] || fail "the Start-menu entry is left"
-  ! "$wine" reg query "$key" > /dev/null 2>&1 || fail "the Add/Remove Programs entry is left"
+  gone "$folder" "$link" "$key"
   [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "the uninstall took the player's table"
   echo "uninstalled: nothing left but %APPDATA%\\Vantrel\\hiscore.txt"
 done
-echo "result: installs, plays and uninstalls for all users and for one; the 32-bit installer holds the zip's files"
+echo "result: installs and plays for all users and for one, each replacing the other; uninstalls, never past a running game; the 32-bit installer holds the zip's files"
