@@ -21,6 +21,8 @@ for size in 16 32 48 64 128 256; do
   read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$icon")
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$icon is ${w}x${h}"
 done
+grep -q '^<svg xmlns="http://www.w3.org/2000/svg" .* viewBox="0 0 32 32">$' "$share/icons/hicolor/scalable/apps/vantrel.svg" ||
+  fail "no scalable icon"
 grep -qx 'StartupWMClass=org.vantrel.vantrel' "$share/applications/org.vantrel.vantrel.desktop" ||
   fail "the desktop entry does not name the window's class"
 for doc in LICENSE README.md NEWS.md; do
