@@ -40,8 +40,10 @@ done
 grep -q "<release version=\"$version\" date=" "$share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
   fail "the metadata's release is not $version"
 grep -qx "## $version" "$share/doc/vantrel/NEWS.md" || fail "NEWS has no heading for $version"
+# Where the build puts programs: bin/, or games/ in the Debian package.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$1/CMakeCache.txt")
 for program in vantrel vantrel-sim; do
-  [ -x "$prefix/bin/$program" ] || fail "no program $program"
+  [ -x "$prefix/${bindir:-bin}/$program" ] || fail "no program $program in ${bindir:-bin}/"
 done
 [ $status -eq 0 ] && echo "check_install: the installed package is complete and valid"
 exit $status
