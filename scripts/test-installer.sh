@@ -165,7 +165,7 @@ for mode in AllUsers CurrentUser; do
     [ -f "$link" ] || fail "the failed uninstall took the Start-menu entry"
     "$wine" reg query "$key" > /dev/null 2>&1 || fail "the failed uninstall took the Add/Remove Programs entry"
     echo "exit code 2; the game, its shortcut and its entry are kept"
-    kill "$game"
+    kill -KILL "$game"
     wait "$game" || true
     continue
   fi
