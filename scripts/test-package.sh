@@ -47,7 +47,7 @@ if [ "${1:-}" = --in-root ]; then
   inside dpkg -L vantrel | grep -E '/(games|applications|man6)/' | sed 's/^/  /'
 
   echo "== the package's own tests, as autopkgtest runs them: debian/tests/installed-game"
-  asPlayer 'cd /tmp/check/source && AUTOPKGTEST_TMP=$(mktemp -d) debian/tests/installed-game' ||
+  asPlayer 'mkdir /tmp/check/autopkgtest && cd /tmp/check/source && AUTOPKGTEST_TMP=/tmp/check/autopkgtest debian/tests/installed-game' ||
     fail "debian/tests/installed-game failed"
 
   exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.vantrel.vantrel.desktop")
