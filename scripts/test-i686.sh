@@ -67,6 +67,7 @@ xvfb=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -n1 "$work/display")
+mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
 timeout 300 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
 wine=/usr/lib/wine/wine

@@ -95,9 +95,10 @@ if [ "${1:-}" = --in-root ]; then
   inside env DEBIAN_FRONTEND=noninteractive apt-get purge --autoremove -y vantrel > "$check/purge.log" 2>&1 ||
     { tail -20 "$check/purge.log"; fail "the package does not purge"; }
   files > "$check/after"
-  # apt's and dpkg's own records and logs change with any install.
+  # apt's and dpkg's own records and logs change with any install, and so
+  # does man-db's index of the manual pages.
   left=$(comm -13 "$check/before" "$check/after" |
-    grep -Ev '^\./var/(lib/apt|lib/dpkg|cache/apt|cache/debconf|log)(/|$)' |
+    grep -Ev '^\./var/(lib/apt|lib/dpkg|cache/apt|cache/debconf|cache/man|log)(/|$)' |
     grep -Ev '^\./home/player/\.local(/share(/vantrel(/hiscore\.txt(\.lock)?)?)?)?$' || true)
   [ -z "$left" ] || { echo "$left"; fail "files left after the purge"; }
   echo "nothing left but the player's table"
