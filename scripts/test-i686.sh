@@ -69,7 +69,10 @@ for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 mkdir -p "$WINEPREFIX"
 "$WINESERVER" -p
-timeout 300 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
+# Most of it: the prefix's 32-bit half is set up under the emulator too.
+start=$SECONDS
+timeout 1200 /usr/lib/wine/wine64 wineboot -i > /dev/null 2>&1
+echo "Wine prefix made in $((SECONDS - start))s"
 wine=/usr/lib/wine/wine
 windows() { /usr/lib/wine/wine64 winepath -w "$1" 2> /dev/null; }
 demo=$(windows "$root/demo/demo.vsim")
