@@ -123,14 +123,19 @@ Section
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" EstimatedSize $0
 SectionEnd
 
-; A running game's program cannot be removed: nothing is taken away until it
-; is, so that a game is never left without its uninstaller. The player is
-; asked to close it; a silent uninstall fails with exit code 2 and keeps the
-; installed game and its entry.
+; A running game (its window's class is "Vantrel") keeps its program, and
+; Windows refuses to delete a running program: nothing is taken away until
+; the game is gone, so that it is never left without its uninstaller. The
+; player is asked to close it; a silent uninstall fails with exit code 2 and
+; keeps the installed game and its entry.
 Function un.RemoveGame
   retry:
-  Delete "$INSTDIR\vantrel.exe"
-  ${If} ${FileExists} "$INSTDIR\vantrel.exe"
+  FindWindow $R0 Vantrel
+  ${If} $R0 == 0
+    Delete "$INSTDIR\vantrel.exe"
+  ${EndIf}
+  ${If} $R0 != 0
+  ${OrIf} ${FileExists} "$INSTDIR\vantrel.exe"
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Vantrel is running. Close the game, then choose Retry." /SD IDCANCEL IDRETRY retry
     SetErrorLevel 2
     Abort "Vantrel is running: nothing was removed."

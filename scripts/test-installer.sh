@@ -155,9 +155,11 @@ for mode in AllUsers CurrentUser; do
     game=$!
     for _ in $(seq 200); do xwininfo -root -tree | grep -q '"Vantrel' && break; sleep 0.3; done
     xwininfo -root -tree | grep -q '"Vantrel' || { cat "$work/running.log"; fail "the installed game shows no window"; }
-    # Run in place (_?=), the uninstaller's exit code is its own.
+    # Run in place, the uninstaller's exit code is its own. It takes _?=
+    # only unquoted: the folder's short name, without blanks.
     status=0
-    timeout 60 "$wine" "$uninstall" "/$mode" /S "_?=$(windows "$folder")" || status=$?
+    short=$("$wine" winepath -s "$(windows "$folder")" 2> /dev/null | tr -d '\r')
+    timeout 60 "$wine" "$uninstall" "/$mode" /S "_?=$short" || status=$?
     [ $status -eq 2 ] || fail "the silent uninstall with the game running ended with $status, not 2"
     for file in vantrel.exe uninstall.exe README.txt help/index.html; do
       [ -f "$folder/$file" ] || fail "the failed uninstall took $file"
@@ -166,7 +168,7 @@ for mode in AllUsers CurrentUser; do
     "$wine" reg query "$key" > /dev/null 2>&1 || fail "the failed uninstall took the Add/Remove Programs entry"
     echo "exit code 2; the game, its shortcut and its entry are kept"
     kill -KILL "$game"
-    wait "$game" || true
+    { wait "$game" || true; } 2> /dev/null
     continue
   fi
   # The uninstaller runs from a copy of itself, and what starts it returns at once.
