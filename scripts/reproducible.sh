@@ -1,8 +1,9 @@
 # Sourced by the scripts that pack downloads, so that two builds of one commit
 # give the same bytes: every packed file carries the time SOURCE_DATE_EPOCH
 # says (the last commit's when it is unset, exported for the tools that read
-# it: dpkg, makensis's files), plain permissions, and a zip lists its files in
-# name order without the extra fields that hold owners and local times.
+# it: dpkg, and the MinGW linker for a program's PE time stamp), plain
+# permissions, and a zip lists its files in name order without the extra
+# fields that hold owners and local times.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$(dirname "${BASH_SOURCE[0]}")" log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
 
