@@ -2,12 +2,14 @@
 # Cross-builds the Windows programs and their tests with MinGW-w64 and packs
 # what a Windows player downloads: vantrel-win32.zip (vantrel.exe, the help
 # pages, README.txt and LICENSE.txt) and the installer of the same files,
-# vantrel-setup.exe (makensis, resources/vantrel.nsi).
+# vantrel-setup.exe (makensis, resources/vantrel.nsi), the same bytes from
+# one build of a commit to the next (scripts/reproducible.sh).
 #   scripts/build-windows.sh            32-bit, into build-win32/
 #   scripts/build-windows.sh x86_64     64-bit, into build-win64/ (the
 #                                       installer only, for the tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/reproducible.sh
 scripts/install-deps.sh windows
 
 arch=${1:-i686}
@@ -29,12 +31,13 @@ mkdir -p "$stage/vantrel/help"
 cp "$dir"/help/*.html "$stage/vantrel/help/"
 sed 's/\r*$/\r/' resources/windows-readme.txt > "$stage/vantrel/README.txt"
 sed 's/\r*$/\r/' LICENSE > "$stage/vantrel/LICENSE.txt"
+# The installer keeps each file's time, and puts it on the installed file.
+stampFiles "$stage/vantrel"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 makensis -V2 -DVERSION="$version" -DARCH="$arch" -DFILES="$stage/vantrel" -DICON="$PWD/resources/icons/vantrel.ico" \
   -DOUTFILE="$PWD/$dir/vantrel-setup.exe" resources/vantrel.nsi
 echo "Made $dir/vantrel-setup.exe"
 [ "$arch" = i686 ] || exit 0
-rm -f "$dir/vantrel-win32.zip"
-(cd "$stage" && zip -qr -X "$OLDPWD/$dir/vantrel-win32.zip" vantrel)
+(cd "$stage" && packZip "$OLDPWD/$dir/vantrel-win32.zip" vantrel)
 echo "Packed $dir/vantrel-win32.zip"

@@ -5,11 +5,14 @@
 # 32-bit code, so the installer the same script makes of the 64-bit build
 # (build-win64/vantrel-setup.exe) is run under Wine, once for all users and
 # once for the current user alone: a silent install; the Add/Remove Programs
-# entry (name, version as in the game's resources, publisher, icon, size); the
+# entry (name, the release's version, publisher, icon, size); the
 # Start-menu entry, whose target, started with its own options, plays the demo
-# to the Linux build's picture and keeps the table in %APPDATA%\Vantrel; then a
-# silent uninstall that leaves no installed file, entry or shortcut behind and
-# the player's table in place. Needs the Linux build (build/, scripts/build.sh).
+# to the Linux build's picture and keeps the table in %APPDATA%\Vantrel, as
+# the installed game does started elsewhere without options. A silent
+# uninstall while the game runs fails with exit code 2 and keeps everything;
+# the install for the current user replaces the one for all users; and a
+# silent uninstall leaves no installed file, entry or shortcut behind and the
+# player's table in place. Needs the Linux build (build/, scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
@@ -63,12 +66,43 @@ appdata=$(unix "$("$wine" cmd /c echo %APPDATA% 2> /dev/null | tr -d '\r')")
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work build/bin/vantrel --hiscore "$work/linux.txt" --play demo/demo.vsim \
   --screenshot "$work/linux.png" > /dev/null
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-win64/CMakeCache.txt)
-# The version the game's resources and the installer's carry, as 7-Zip reads them.
-for exe in build-win64/bin/vantrel.exe build-win32/bin/vantrel.exe build-win64/vantrel-setup.exe build-win32/vantrel-setup.exe; do
-  7z -tPE e -so "$exe" .rsrc/version.txt 2> /dev/null | iconv -f UTF-16 -t UTF-8 | grep -q "\"FileVersion\", *\"$version.0\"" ||
-    fail "$exe does not carry version $version"
-done
+# The version the installers' resources carry, as 7-Zip reads them: the
+# release's; the game's own resource keeps the game's 1.0.0.0.
+carries() {  # EXE VERSION
+  7z -tPE e -so "$1" .rsrc/version.txt 2> /dev/null | iconv -f UTF-16 -t UTF-8 | grep -q "\"FileVersion\", *\"$2\"" ||
+    fail "$1 does not carry version $2"
+}
+for exe in build-win64/bin/vantrel.exe build-win32/bin/vantrel.exe; do carries "$exe" 1.0.0.0; done
+for exe in build-win64/vantrel-setup.exe build-win32/vantrel-setup.exe; do carries "$exe" "$version.0"; done
 
+# Plays the demo with the game and its options, started in FOLDER, to the
+# Linux build's picture. Wine now and then loses a program as it starts: a
+# second run then tells.
+playDemo() {  # FOLDER EXE [OPTION...]
+  local folder=$1 run
+  shift
+  for run in first second; do
+    rm -rf "$appdata/Vantrel" "$work/windows.png"
+    (cd "$folder" && timeout 120 "$wine" "$@" --play "$(windows "$root/demo/demo.vsim")" \
+      --screenshot "$(windows "$work/windows.png")" > "$work/game.log" 2>&1) || true
+    build/bin/vantrel-compare-frames "$work/linux.png" "$work/windows.png" && return 0
+    echo "the $run run under Wine did not play the demo to the Linux build's picture:"
+    cat "$work/game.log"
+  done
+  return 1
+}
+mkdir -p "$work/elsewhere"
+
+# Nothing of an install is left: no folder, shortcut or Add/Remove entry.
+gone() {  # FOLDER LINK KEY
+  for _ in $(seq 100); do [ -e "$1" ] || break; sleep 0.3; done
+  [ ! -e "$1" ] || { find "$1"; fail "files left in the folder"; }
+  [ ! -e "$2" ] || fail "the Start-menu entry is left"
+  ! "$wine" reg query "$3" > /dev/null 2>&1 || fail "the Add/Remove Programs entry is left"
+}
+
+# For all users first; the install for the current user then replaces it
+# (silently, without asking), and is uninstalled.
 for mode in AllUsers CurrentUser; do
   echo "== installed for $mode"
   case $mode in
@@ -79,6 +113,10 @@ for mode in AllUsers CurrentUser; do
   install() { timeout 120 "$wine" "$(windows build-win64/vantrel-setup.exe)" /S "/$mode"; }
   install || { echo "the first silent install under Wine failed (exit $?); once more"; install; } ||
     fail "the silent install failed (exit $?)"
+  if [ $mode = CurrentUser ]; then
+    gone "$folder" "$link" "$key"
+    echo "the install for all users was replaced"
+  fi
   key="$hive\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantrel"
   "$wine" reg query "$key" 2> /dev/null | tr -d '\r' > "$work/entry" || fail "no entry in Add/Remove Programs"
   value() { sed -n "s/^ *$1 *REG_[A-Z]* *//p" "$work/entry"; }
@@ -101,28 +139,42 @@ for mode in AllUsers CurrentUser; do
   [ "$(unix "$target")" -ef "$folder/vantrel.exe" ] || fail "the entry does not start the installed game"
   case " $options " in *" --user-hiscore "*) ;; *) fail "the entry does not keep the table in the player's folder" ;; esac
 
-  # Wine now and then loses a program as it starts: a second run then tells.
-  for run in first second; do
-    rm -rf "$appdata/Vantrel" "$work/windows.png"
-    # shellcheck disable=SC2086  # the entry's options are words
-    (cd "$work" && timeout 120 "$wine" "$target" $options --play "$(windows "$root/demo/demo.vsim")" \
-      --screenshot "$(windows "$work/windows.png")" > "$work/game.log" 2>&1) || true
-    build/bin/vantrel-compare-frames "$work/linux.png" "$work/windows.png" && break
-    echo "the $run run under Wine did not play the demo to the Linux build's picture:"
-    cat "$work/game.log"
-    [ $run = first ] || fail "the Start-menu entry's game did not play the demo"
-  done
+  # shellcheck disable=SC2086  # the entry's options are words
+  playDemo "$work" "$target" $options || fail "the Start-menu entry's game did not play the demo"
   [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "no table in %APPDATA%\\Vantrel"
   ! find "$folder" -iname 'hiscore*' | grep -q . || fail "a table in the program's folder"
+  # Started from another folder without options, the installed game keeps the same table.
+  playDemo "$work/elsewhere" "$folder/vantrel.exe" || fail "the installed game did not play the demo"
+  [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "the installed game started elsewhere keeps no table in %APPDATA%\\Vantrel"
+  [ -z "$(ls -A "$work/elsewhere")" ] || fail "a table where the installed game was started"
 
   uninstall=$(value QuietUninstallString | sed 's/^"\([^"]*\)".*/\1/')
+  if [ $mode = AllUsers ]; then
+    echo "== uninstalled while the game runs"
+    "$wine" "$folder/vantrel.exe" > "$work/running.log" 2>&1 &
+    game=$!
+    for _ in $(seq 200); do xwininfo -root -tree | grep -q '"Vantrel' && break; sleep 0.3; done
+    xwininfo -root -tree | grep -q '"Vantrel' || { cat "$work/running.log"; fail "the installed game shows no window"; }
+    # Run in place, the uninstaller's exit code is its own. It takes _?=
+    # only unquoted: the folder's short name, without blanks.
+    status=0
+    short=$("$wine" winepath -s "$(windows "$folder")" 2> /dev/null | tr -d '\r')
+    timeout 60 "$wine" "$uninstall" "/$mode" /S "_?=$short" || status=$?
+    [ $status -eq 2 ] || fail "the silent uninstall with the game running ended with $status, not 2"
+    for file in vantrel.exe uninstall.exe README.txt help/index.html; do
+      [ -f "$folder/$file" ] || fail "the failed uninstall took $file"
+    done
+    [ -f "$link" ] || fail "the failed uninstall took the Start-menu entry"
+    "$wine" reg query "$key" > /dev/null 2>&1 || fail "the failed uninstall took the Add/Remove Programs entry"
+    echo "exit code 2; the game, its shortcut and its entry are kept"
+    kill -KILL "$game"
+    { wait "$game" || true; } 2> /dev/null
+    continue
+  fi
   # The uninstaller runs from a copy of itself, and what starts it returns at once.
   timeout 60 "$wine" "$uninstall" "/$mode" /S || fail "the silent uninstall failed"
-  for _ in $(seq 100); do [ -e "$folder" ] || break; sleep 0.3; done
-  [ ! -e "$folder" ] || { find "$folder"; fail "files left in the folder"; }
-  [ ! -e "$link" ] || fail "the Start-menu entry is left"
-  ! "$wine" reg query "$key" > /dev/null 2>&1 || fail "the Add/Remove Programs entry is left"
+  gone "$folder" "$link" "$key"
   [ -f "$appdata/Vantrel/hiscore.txt" ] || fail "the uninstall took the player's table"
   echo "uninstalled: nothing left but %APPDATA%\\Vantrel\\hiscore.txt"
 done
-echo "result: installs, plays and uninstalls for all users and for one; the 32-bit installer holds the zip's files"
+echo "result: installs and plays for all users and for one, each replacing the other; uninstalls, never past a running game; the 32-bit installer holds the zip's files"

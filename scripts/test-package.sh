@@ -3,12 +3,12 @@
 # packages from the tracked tree with dpkg-buildpackage and checks them with
 # lintian (no error, no warning); makes a fresh Debian 12 root file system with
 # mmdebstrap and, in it, installs the package with apt-get; then, as an
-# ordinary user: plays the demo with vantrel-sim (the output the build tree
-# gives), starts the game from its desktop entry's Exec line on an Xvfb (its
-# window and its first frame, as the build tree's game draws it), plays the
-# demo in that window (the table lands in the user's data folder, the last
-# picture is the build tree's); and purges the package, after which nothing but
-# the user's table may be left. Everything it makes stays in build-package/.
+# ordinary user: runs the package's own tests (debian/tests, as autopkgtest
+# would: both programs headless, the installed files), starts the game from
+# its desktop entry's Exec line on an Xvfb (its window and its first frame, as
+# the build tree's game draws it), plays the demo in that window (the table
+# lands in the user's data folder, the last picture is the build tree's); and
+# purges the package, after which nothing but the user's table may be left. Everything it makes stays in build-package/.
 # Needs root for the root file system (sudo otherwise) and the build tree's
 # programs (build/, made by scripts/build.sh when missing).
 set -euo pipefail
@@ -28,9 +28,15 @@ if [ "${1:-}" = --in-root ]; then
   fail() { echo "test-package: $*" >&2; exit 1; }
 
   inside useradd --create-home --shell /bin/bash player
+  # What the package's own tests (debian/tests) need besides the package.
+  needs=$(sed -n 's/^Depends: @, *//p' debian/tests/control | tr -d ,)
+  inside env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $needs > "$check/needs.log" 2>&1 ||
+    { tail -20 "$check/needs.log"; fail "the package's tests' own needs do not install"; }
   files > "$check/before"
-  mkdir -p "$root/tmp/check"
+  mkdir -p "$root/tmp/check/source/tests/expected"
   cp "$check"/vantrel_*.deb demo/demo.vsim "$root/tmp/check/"
+  cp -r debian demo "$root/tmp/check/source/"
+  cp tests/expected/demo.out "$root/tmp/check/source/tests/expected/"
   chmod -R a+rwX "$root/tmp/check"
   inside install -d -o player -m 700 /tmp/check/runtime
 
@@ -40,10 +46,9 @@ if [ "${1:-}" = --in-root ]; then
   grep -E '^(Need to get|After this operation)' "$check/install.log" || true
   inside dpkg -L vantrel | grep -E '/(games|applications|man6)/' | sed 's/^/  /'
 
-  echo "== vantrel-sim plays the demo as the build tree does"
-  asPlayer 'mkdir -p /tmp/check/sim && cd /tmp/check/sim && vantrel-sim /tmp/check/demo.vsim' > "$check/sim.out"
-  cmp "$check/sim.out" tests/expected/demo.out || fail "vantrel-sim's demo differs from tests/expected/demo.out"
-  echo "same, $(wc -l < "$check/sim.out") state lines"
+  echo "== the package's own tests, as autopkgtest runs them: debian/tests/installed-game"
+  asPlayer 'mkdir /tmp/check/autopkgtest && cd /tmp/check/source && AUTOPKGTEST_TMP=/tmp/check/autopkgtest debian/tests/installed-game' ||
+    fail "debian/tests/installed-game failed"
 
   exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.vantrel.vantrel.desktop")
   echo "== the desktop entry's Exec line on the display: $exec"
@@ -90,9 +95,10 @@ if [ "${1:-}" = --in-root ]; then
   inside env DEBIAN_FRONTEND=noninteractive apt-get purge --autoremove -y vantrel > "$check/purge.log" 2>&1 ||
     { tail -20 "$check/purge.log"; fail "the package does not purge"; }
   files > "$check/after"
-  # apt's and dpkg's own records and logs change with any install.
+  # apt's and dpkg's own records and logs change with any install, and so
+  # does man-db's index of the manual pages.
   left=$(comm -13 "$check/before" "$check/after" |
-    grep -Ev '^\./var/(lib/apt|lib/dpkg|cache/apt|cache/debconf|log)(/|$)' |
+    grep -Ev '^\./var/(lib/apt|lib/dpkg|cache/apt|cache/debconf|cache/man|log)(/|$)' |
     grep -Ev '^\./home/player/\.local(/share(/vantrel(/hiscore\.txt(\.lock)?)?)?)?$' || true)
   [ -z "$left" ] || { echo "$left"; fail "files left after the purge"; }
   echo "nothing left but the player's table"

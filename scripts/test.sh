@@ -2,16 +2,25 @@
 # Installs what is missing, builds, and runs every test, stage by stage: the
 # source's format, the Linux build and its suite, the same suite under the
 # sanitizers, the Debian package installed in a fresh Debian 12, the fuzz
-# targets, the Windows build under Wine and its installer, and the web build
+# targets, the Windows build under Wine and its installer, the shipped 32-bit
+# Windows programs under Wine on user-mode emulation, and the web build
 # under node and in headless Chromium. Each stage's whole output goes
 # to build-logs/STAGE.log; the screen gets one line a stage with its time and
 # result, and the end of the log of a stage that failed. Every stage runs
 # even when an earlier one failed; the exit code says whether all passed.
+#   scripts/test.sh                   every stage
+#   scripts/test.sh packages format   only the stages named, in their usual order
 set -uo pipefail
 cd "$(dirname "$0")/.."
 # Wine maps Windows file names through the locale's character set, and a
 # container may set none: every stage runs under the UTF-8 locale Debian always has.
 export LC_ALL=C.UTF-8
+stages=(packages format linux sanitizers package fuzz windows installer i686 web)
+for name in "$@"; do
+  [[ " ${stages[*]} " == *" $name "* ]] ||
+    { echo "test.sh: unknown stage '$name' (${stages[*]})" >&2; exit 2; }
+done
+chosen=" ${*:-${stages[*]}} "
 logs=$PWD/build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -29,6 +38,7 @@ passed=0 failed=0
 stage() {
   local name=$1
   shift
+  [[ $chosen == *" $name "* ]] || return 0
   local log="$logs/$name.log" start=$SECONDS status=0
   "$@" > "$log" 2>&1 || status=$?
   local took=$((SECONDS - start)) result
@@ -54,6 +64,7 @@ stage package scripts/test-package.sh
 stage fuzz scripts/test-fuzz.sh
 stage windows scripts/test-windows.sh
 stage installer scripts/test-installer.sh
+stage i686 scripts/test-i686.sh
 stage web scripts/test-web.sh
 echo "stages: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

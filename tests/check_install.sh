@@ -21,14 +21,15 @@ for size in 16 32 48 64 128 256; do
   read -r w h < <(od -An -tu4 --endian=big -j16 -N8 "$icon")
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$icon is ${w}x${h}"
 done
+grep -q '^<svg xmlns="http://www.w3.org/2000/svg" .* viewBox="0 0 32 32">$' "$share/icons/hicolor/scalable/apps/vantrel.svg" ||
+  fail "no scalable icon"
 grep -qx 'StartupWMClass=org.vantrel.vantrel' "$share/applications/org.vantrel.vantrel.desktop" ||
   fail "the desktop entry does not name the window's class"
 for doc in LICENSE README.md NEWS.md; do
   [ -s "$share/doc/vantrel/$doc" ] || fail "no $doc under share/doc/vantrel"
 done
 # One version everywhere: the project's, as players see it.
-release=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
-version=${release%.*}
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt")
 for page in vantrel vantrel-sim; do
   man=$share/man/man6/$page.6
   [ -s "$man" ] || { fail "no manual page $page(6)"; continue; }
@@ -38,9 +39,11 @@ for page in vantrel vantrel-sim; do
 done
 grep -q "<release version=\"$version\" date=" "$share/metainfo/org.vantrel.vantrel.metainfo.xml" ||
   fail "the metadata's release is not $version"
-grep -qx "## $release" "$share/doc/vantrel/NEWS.md" || fail "NEWS has no heading for $release"
+grep -qx "## $version" "$share/doc/vantrel/NEWS.md" || fail "NEWS has no heading for $version"
+# Where the build puts programs: bin/, or games/ in the Debian package.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$1/CMakeCache.txt")
 for program in vantrel vantrel-sim; do
-  [ -x "$prefix/bin/$program" ] || fail "no program $program"
+  [ -x "$prefix/${bindir:-bin}/$program" ] || fail "no program $program in ${bindir:-bin}/"
 done
 [ $status -eq 0 ] && echo "check_install: the installed package is complete and valid"
 exit $status

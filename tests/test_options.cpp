@@ -17,9 +17,9 @@
 
 namespace {
 
-CommandLine parse(std::vector<const char*> arguments) {
+CommandLine parse(std::vector<const char*> arguments, TablePlace unnamed = TableInWorkingFolder) {
   arguments.insert(arguments.begin(), "vantrel");
-  return parseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), unnamed);
 }
 
 TEST(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
@@ -82,6 +82,34 @@ TEST(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
   EXPECT_EQ(parse({"--pause-when-inactive=1"}).error, "--pause-when-inactive takes no value");
 }
 
+// An installed game keeps the player's own table unless the command line
+// names one; a bad command line is as bad for it.
+TEST(CommandLineTest, AnInstalledGameKeepsThePlayersTableUnlessOneIsNamed) {
+  const struct {
+    std::vector<const char*> arguments;
+    TablePlace unnamed;
+    bool user;
+    const char* path;
+  } cases[] = {
+      {{}, TableInWorkingFolder, false, ""},
+      {{}, TableInUserFolder, true, ""},
+      {{"--play", "p.vsim"}, TableInUserFolder, true, ""},
+      {{"--user-hiscore"}, TableInUserFolder, true, ""},
+      {{"--hiscore", "/srv/games/hiscore.txt"}, TableInUserFolder, false, "/srv/games/hiscore.txt"},
+      {{"--hiscore=h.txt"}, TableInWorkingFolder, false, "h.txt"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine p = parse(c.arguments, c.unnamed);
+    SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments, place " << c.unnamed);
+    ASSERT_EQ(p.action, CommandLine::Run) << p.error;
+    EXPECT_EQ(p.options.userHiscore, c.user);
+    EXPECT_EQ(p.options.hiscorePath, c.path);
+  }
+  EXPECT_EQ(parse({"--hiscore", "h.txt", "--user-hiscore"}, TableInUserFolder).error,
+            "--hiscore and --user-hiscore cannot be used together");
+  EXPECT_EQ(parse({"--bogus"}, TableInUserFolder).action, CommandLine::Fail);
+}
+
 // The help as a message box shows it: one line an option, prose in one piece.
 TEST(CommandLineTest, TextForABoxPutsEachOptionOnALineOfItsOwn) {
   const struct {
@@ -110,11 +138,12 @@ TEST(CommandLineTest, HelpSpeaksOfEachSystemsOwnFoldersAndWays) {
     std::vector<const char*> said, unsaid;
   } cases[] = {
       {UsageLinux,
-       {"~/.local/share/vantrel/hiscore.txt", "$XDG_DATA_HOME", "desktop menu's entry", "vantrel-sim"},
+       {"~/.local/share/vantrel/hiscore.txt", "$XDG_DATA_HOME", "desktop menu's entry", "vantrel-sim",
+        "a package installed keeps it there too", "hiscore.txt in the working directory"},
        {"APPDATA", "Start menu", "Windows"}},
       {UsageWindows,
        {"%APPDATA%\\Vantrel\\hiscore.txt", "The Start menu's entry starts the game so.",
-        "folder the game is started in"},
+        "the installed game keeps it there too", "the zip keeps hiscore.txt in the folder it is started in"},
        {"XDG", ".local", "desktop", "vantrel-sim", "working directory"}},
   };
   for (const auto& c : cases) {

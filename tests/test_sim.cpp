@@ -24,6 +24,7 @@
 #include "file_io.h"
 #include "hiscore_files.h"
 #include "scores/high_scores.h"
+#include "version.h"
 
 namespace fs = std::filesystem;
 
@@ -256,7 +257,7 @@ TEST_F(SimTest, BadScriptsStopWithTheLineOnStderr) {
 TEST_F(SimTest, HelpAndVersionAnswerAtOnce) {
   const Result version = sim({"--version", "no-such-script.vsim"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "vantrel-sim 1.0\n");
+  EXPECT_EQ(version.out, "vantrel-sim " VANTREL_VERSION "\n");
   const Result help = sim({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   for (const char* option : {"--hiscore PATH", "--help", "--version"})

@@ -3,9 +3,9 @@
 # (blocks, ball, bat in the field's frame). The three 32x32 window icons come
 # in the game's own colours, in the sixteen classic colours, and in black and
 # white; the desktop's sizes 16 to 256 in the game's colours, the field a tile
-# with rounded corners on a transparent ground. Every straight edge lies on a
-# whole pixel at every size, so each size is sharp. Run once; the PNGs are
-# kept in the repository.
+# with rounded corners on a transparent ground, and the same as an SVG for any
+# size. Every straight edge lies on a whole pixel at every size, so each size
+# is sharp. Run once; the pictures are kept in the repository.
 set -eu
 cd "$(dirname "$0")"
 
@@ -21,6 +21,21 @@ picture() {  # $1 ground (square or tile), $2 frame, $3 fresh block, $4 hit bloc
     -fill "$bat" -draw "rectangle 11,21 20,22" \
     "$@"
 }
+
+# The picture of the desktop's icons on the 32 grid, each cell [a, b] a unit
+# square: the boxes as "colour a b c d", from cell [a, b] to cell [c, d], in
+# the order they are drawn (blocks, the bat zone), then the ball, centred on
+# the middle of cell [15, 16], 4 cells in radius to the outside of its white
+# rim, and the bat over it all. The PNGs from 48 up and the SVG are drawn
+# from it.
+boxes="rgb(0,200,0) 3 4 8 6
+rgb(0,200,0) 10 4 15 6
+rgb(0,200,0) 24 4 28 6
+rgb(200,0,0) 17 4 22 6
+rgb(0,200,0) 6 9 11 11
+rgb(0,200,0) 20 9 25 11
+rgb(64,15,15) 1 19 30 25"
+batbox="white 11 21 20 22"
 
 # The window's 32x32 ground: black, framed in $1.
 square() {
@@ -48,15 +63,33 @@ scaled() {
   line=$((s / 32)) rim=$((s < 64 ? 2 : s / 32))
   # The ball's centre and radius in pixel coordinates; the rim lies inside the radius.
   centre=$(echo "15.5 * $s / 32 - 0.5" | bc -l) top=$(echo "12.5 * $s / 32 + $rim / 2" | bc -l)
-  tile "$s" "$line" | convert PNG32:- +antialias \
-    -fill 'rgb(0,200,0)' -draw "$(box 3 4 8 6)" -draw "$(box 10 4 15 6)" -draw "$(box 24 4 28 6)" \
-    -fill 'rgb(200,0,0)' -draw "$(box 17 4 22 6)" \
-    -fill 'rgb(0,200,0)' -draw "$(box 6 9 11 11)" -draw "$(box 20 9 25 11)" \
-    -fill 'rgb(64,15,15)' -draw "$(box 1 19 30 25)" \
-    -antialias -fill 'rgb(0,0,200)' -stroke white -strokewidth "$rim" \
-    -draw "circle $centre,$(echo "16.5 * $s / 32 - 0.5" | bc -l) $centre,$top" +antialias -stroke none \
-    -fill white -draw "$(box 11 21 20 22)" \
-    "PNG32:vantrel-$s.png"
+  set --
+  while read -r colour a b c d; do set -- "$@" -fill "$colour" -draw "$(box "$a" "$b" "$c" "$d")"; done << EOF
+$boxes
+EOF
+  set -- "$@" -antialias -fill 'rgb(0,0,200)' -stroke white -strokewidth "$rim" \
+    -draw "circle $centre,$(echo "16.5 * $s / 32 - 0.5" | bc -l) $centre,$top" +antialias -stroke none
+  read -r colour a b c d << EOF
+$batbox
+EOF
+  tile "$s" "$line" | convert PNG32:- +antialias "$@" -fill "$colour" -draw "$(box "$a" "$b" "$c" "$d")" "PNG32:vantrel-$s.png"
+}
+
+# The same picture as an SVG for hicolor/scalable: the tile's frame one cell
+# wide with corners of two cells, in continuous coordinates.
+vector() {
+  rect() { echo "  <rect x=\"$2\" y=\"$3\" width=\"$(($4 - $2 + 1))\" height=\"$(($5 - $3 + 1))\" fill=\"$1\"/>"; }
+  {
+    echo '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">'
+    echo '  <rect x="0.5" y="0.5" width="31" height="31" rx="1.5" fill="black" stroke="white"/>'
+    while read -r colour a b c d; do rect "$colour" "$a" "$b" "$c" "$d"; done << EOF
+$boxes
+EOF
+    echo '  <circle cx="15.5" cy="16.5" r="3.5" fill="rgb(0,0,200)" stroke="white"/>'
+    # shellcheck disable=SC2086  # the bat's five words
+    rect $batbox
+    echo '</svg>'
+  } > vantrel.svg
 }
 
 # At 16 pixels there is room for two blocks, the ball and the bat only.
@@ -75,3 +108,4 @@ picture square white white white black white white black -monochrome PNG:vantrel
 picture tile white 'rgb(0,200,0)' 'rgb(200,0,0)' 'rgb(0,0,200)' white white 'rgb(64,15,15)' PNG32:vantrel-32.png
 small
 for size in 48 64 128 256; do scaled "$size"; done
+vector

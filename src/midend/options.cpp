@@ -34,8 +34,10 @@ std::string usageText(UsageSystem system) {
          (windows ? "  --user-hiscore     keep the high-score table in your own folder,\n"
                     "                     %APPDATA%\\Vantrel\\hiscore.txt; the folder is made when\n"
                     "                     missing. The Start menu's entry starts the game so.\n"
-                    "                     Without either option the table is hiscore.txt in the\n"
-                    "                     folder the game is started in.\n"
+                    "                     Without either option the installed game keeps it\n"
+                    "                     there too, wherever it is started; the game unpacked\n"
+                    "                     from the zip keeps hiscore.txt in the folder it is\n"
+                    "                     started in.\n"
                     "  --record FILE      write everything the game is given to FILE as a script\n"
                     "                     that --play can replay\n"
                   : "  --user-hiscore     keep the high-score table in this user's data folder:\n"
@@ -43,7 +45,9 @@ std::string usageText(UsageSystem system) {
                     "                     ~/.local/share/vantrel/hiscore.txt when XDG_DATA_HOME is\n"
                     "                     unset; the folder is made when missing. The desktop\n"
                     "                     menu's entry starts the game so. Without either option\n"
-                    "                     the table is hiscore.txt in the working directory.\n"
+                    "                     the game a package installed keeps it there too,\n"
+                    "                     wherever it is started; a game built from the source\n"
+                    "                     keeps hiscore.txt in the working directory.\n"
                     "  --record FILE      write everything the game is given to FILE as a script\n"
                     "                     that vantrel-sim and --play can replay\n") +
          "  --play FILE        play the script FILE in the window at the normal pace;\n"
@@ -115,7 +119,7 @@ std::string boxText(const std::string& terminalText) {
   return box;
 }
 
-CommandLine parseCommandLine(int argc, const char* const* argv) {
+CommandLine parseCommandLine(int argc, const char* const* argv, TablePlace unnamed) {
   CommandLine result;
   bool help = false, version = false, optionsEnded = false;
   std::string userHiscore;  // as typed, when given
@@ -184,9 +188,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
   o.recordPath = given[Record];
   o.playPath = given[Play];
   o.screenshotPath = given[Screenshot];
-  o.userHiscore = !userHiscore.empty();
+  o.userHiscore = !userHiscore.empty() || (unnamed == TableInUserFolder && typed[Hiscore].empty());
   o.pauseWhenInactive = pauseWhenInactive;
-  if (o.userHiscore && !typed[Hiscore].empty())
+  if (!userHiscore.empty() && !typed[Hiscore].empty())
     fail(typed[Hiscore] + " and " + userHiscore + " cannot be used together");
   if (!typed[Scale].empty() && !parseScale(given[Scale], o.scale)) {
     fail(typed[Scale] + " takes a whole number from 1 to " + std::to_string(largestScale) + ", not '" + given[Scale] +

@@ -20,9 +20,15 @@ struct CommandLine {
   std::vector<std::string> unknownOptions;
 };
 
+// Where the table is when the command line names none. A game built or
+// unpacked by hand keeps it in the working folder; an installed one (a
+// package's, the Windows installer's) is started from anywhere, so it keeps
+// the player's own, as with --user-hiscore.
+enum TablePlace { TableInWorkingFolder, TableInUserFolder };
+
 // argv as main receives it, program name first. Options take one or two
 // dashes; a value follows as the next argument or after '='.
-CommandLine parseCommandLine(int argc, const char* const* argv);
+CommandLine parseCommandLine(int argc, const char* const* argv, TablePlace unnamed = TableInWorkingFolder);
 // Whose words --help speaks: each system's player reads its own folders and
 // ways of starting the game.
 enum UsageSystem { UsageLinux, UsageWindows };

@@ -16,6 +16,7 @@
 
 #include "midend/state_line.h"
 #include "run/recording.h"
+#include "version.h"
 #include "window_fixture.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ProgramTest, HelpVersionAndBadOptionsAnswerWithClearExitCodes) {
   EXPECT_TRUE(help.out.contains("--screenshot"));
   const Result version = vantrel({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "vantrel 1.0\n");
+  EXPECT_EQ(version.out, "vantrel " VANTREL_VERSION "\n");
   for (const QStringList& bad : {QStringList{"--bogus"}, QStringList{"--scale", "zero"},
                                  QStringList{"--screenshot", "x.png"}, QStringList{"--play", "missing.txt"}}) {
     const Result r = vantrel(bad);

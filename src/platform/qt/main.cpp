@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   // Help, version and bad options are answered with no display needed. Qt's
   // own options (-platform and the like) are known only to Qt: a command line
   // using them is checked again once Qt has taken them off.
-  const CommandLine early = parseCommandLine(argc, argv);
+  constexpr TablePlace unnamedTable = VANTREL_TABLE_IN_USER_FOLDER ? TableInUserFolder : TableInWorkingFolder;
+  const CommandLine early = parseCommandLine(argc, argv, unnamedTable);
   if (!leftToQt(early) && early.action != CommandLine::Run) return runProgram(early, platform);
 
   const auto given = [&early](const char* option) {
@@ -150,5 +151,5 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.vantrel"));
   QApplication::setQuitOnLastWindowClosed(false);  // the window says when and with which exit code
   startAhead.finish();
-  return runProgram(parseCommandLine(argc, argv), platform);
+  return runProgram(parseCommandLine(argc, argv, unnamedTable), platform);
 }

@@ -27,14 +27,6 @@ MidEnd* midEnd;
 std::unique_ptr<GdiSurface> gdiSurface;                      // while the window exists
 WINDOWPLACEMENT windowedPlacement{sizeof(WINDOWPLACEMENT)};  // kept while full screen
 
-// The folder of vantrel.exe, with its final backslash, in wide characters:
-// its name may hold any character, not only those of the ANSI code page.
-std::wstring programFolder() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
-}
-
 Point pointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 // The outer size of a window of the game's style around a client area.
@@ -197,6 +189,12 @@ void fitScreen(MidEnd& game) {
 }
 
 }  // namespace
+
+std::wstring programFolder() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
 
 void tellPlayer(const std::string& text, bool error) {
   const HANDLE out = GetStdHandle(error ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);

@@ -21,6 +21,10 @@ HACCEL gameAccelerators();
 LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The folder of vantrel.exe, with its final backslash, in wide characters:
+// its name may hold any character, not only those of the ANSI code page.
+std::wstring programFolder();
+
 // A message for the player: on standard output or error when there is
 // somewhere to write it, else in a message box.
 void tellPlayer(const std::string& text, bool error);

@@ -20,6 +20,14 @@ std::string systemErrorText(DWORD error) {
   return words.empty() ? "error " + std::to_string(error) : words;
 }
 
+// The installer's copy has its uninstaller beside it and is started from
+// anywhere: it keeps the player's own table. The zip's keeps the working
+// folder's, wherever it was unpacked.
+TablePlace unnamedTable() {
+  const DWORD uninstaller = GetFileAttributesW((programFolder() + L"uninstall.exe").c_str());
+  return uninstaller != INVALID_FILE_ATTRIBUTES ? TableInUserFolder : TableInWorkingFolder;
+}
+
 // The Win32 side of the program: the window and the message loop.
 class Win32Platform final : public Platform {
  public:
@@ -54,5 +62,5 @@ class Win32Platform final : public Platform {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   Win32Platform platform(instance, showCommand);
-  return runProgram(parseCommandLine(__argc, __argv), platform);
+  return runProgram(parseCommandLine(__argc, __argv, unnamedTable()), platform);
 }
