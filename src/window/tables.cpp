@@ -21,8 +21,8 @@ constexpr Accelerator accelerators[] = {
 
 constexpr AboutTexts about = {
     "About Vantrel",
-    {"Vantrel Game", VANTREL_ABOUT_VERSION, "Written by the Vantrel developers", "Built with C++ for Linux and Windows",
-     "Free to play and share"},
+    {"Vantrel Game", VANTREL_ABOUT_VERSION, "Written by the Vantrel developers",
+     "Built with C++ for desktops and browsers", "Free to play and share"},
     "OK",
 };
 
