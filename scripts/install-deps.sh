@@ -23,10 +23,11 @@ tests=(
 # The MinGW-w64 cross compilers, Wine (32- and 64-bit), Xvfb and xwininfo, zip and the
 # stb headers, which the cross builds share with Linux; NSIS for the
 # installer, 7-Zip to list it and liblnk's lnkinfo to read its shortcut;
-# qemu-user-static for Wine's 32-bit loader where the kernel runs no 32-bit code.
+# qemu-user-static for Wine's 32-bit loader where the kernel runs no 32-bit
+# code, and mount to give it a binfmt_misc handler (a bare root lacks it).
 windows=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-  wine wine32:i386 wine64 qemu-user-static
+  wine wine32:i386 wine64 qemu-user-static mount
   xvfb xauth x11-utils zip libstb-dev
   nsis p7zip-full liblnk-utils
 )
