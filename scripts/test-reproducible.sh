@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves that the downloads are reproducible: two clean clones of the commit
-# at hand, in folders of different names, each build the Debian packages
-# (binary and source, without running the suite again) and the 32-bit Windows
+# at hand, under folders of different names (the source folder itself is
+# named vantrel, as the source package's tarball holds it), each build the
+# Debian packages (binary and source, without running the suite again) and the 32-bit Windows
 # zip and installer, and every file must have the same SHA256 in both. Slow
 # (two whole builds), so it is a packager's check before a release, not a
 # stage of scripts/test.sh.
@@ -14,17 +15,16 @@ work=$PWD/build-reproducible
 rm -rf "$work"
 for side in one two-other-name; do
   echo "== build $side"
-  git clone -q . "$work/$side"
-  git -C "$work/$side" checkout -q --detach "$commit"
+  git clone -q . "$work/$side/vantrel"
+  git -C "$work/$side/vantrel" checkout -q --detach "$commit"
   (
-    cd "$work/$side"
-    log=$work/$side
+    cd "$work/$side/vantrel"
+    log=$work/$side/build
     DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc > "$log-deb.log" 2>&1 || { tail -30 "$log-deb.log"; exit 1; }
     scripts/build-windows.sh i686 > "$log-windows.log" 2>&1 || { tail -30 "$log-windows.log"; exit 1; }
     cd ..
-    sha256sum vantrel_*.deb vantrel_*.dsc vantrel_*.tar.* "$side/build-win32/vantrel-win32.zip" \
-      "$side/build-win32/vantrel-setup.exe" | sed "s| $side/| |" > "$side.sums"
-    mkdir -p "$side-debs" && mv vantrel_* "$side-debs/"
+    sha256sum vantrel_*.deb vantrel_*.dsc vantrel_*.tar.* vantrel/build-win32/vantrel-win32.zip \
+      vantrel/build-win32/vantrel-setup.exe > "$work/$side.sums"
   )
 done
 cat "$work/one.sums"
